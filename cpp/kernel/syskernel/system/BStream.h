@@ -1,0 +1,124 @@
+// BStream: the program's portable binary format. Every value goes through a
+// fixed set of virtual operators into big-endian bytes:
+// - integers of 1, 2 or 4 bytes take 4 bytes (signed kinds sign-extended,
+//   unsigned kinds zero-extended); 64-bit integers take 8 bytes;
+// - float and double: their IEEE 754 patterns (4 and 8 bytes);
+// - Booleans: 4 bytes holding 0 or 1;
+// - strings: a 4-byte length, the bytes, zero padding to a multiple of 4;
+// - arrays: their elements in scalar form, without a count.
+// A medium supplies WriteRaw, ReadRaw and Flush; a medium that knows how many
+// bytes it can still deliver says so in w8Remaining, so that a damaged length
+// is reported before anything is allocated for it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "kernel/syskernel/system/XTypes.h"
+
+class Strg;
+class MsgConst;
+
+extern MsgConst ErrFileReadStr;
+
+class BStream {
+ public:
+  // Stored lengths beyond what a medium can deliver are refused; a medium
+  // that cannot tell answers this value.
+  static constexpr uint64_t W8_UNKNOWN = UINT64_MAX;
+
+  BStream() = default;
+  BStream(const BStream&) = delete;
+  BStream& operator=(const BStream&) = delete;
+
+  virtual BStream& operator<<(double d);
+  virtual BStream& operator<<(float f);
+  virtual BStream& operator<<(uint32_t w);
+  virtual BStream& operator<<(int32_t i);
+  virtual BStream& operator<<(uint16_t w);
+  virtual BStream& operator<<(int16_t i);
+  virtual BStream& operator<<(uint8_t w);
+  virtual BStream& operator<<(char c);
+  virtual BStream& operator<<(XBOOL b);
+  virtual BStream& operator<<(const char* pc);
+  virtual BStream& operator<<(const Strg& r);
+  virtual BStream& operator<<(const std::string& s);
+  virtual BStream& operator<<(bool b);
+  virtual BStream& Write(const double* p, uint32_t n);
+  virtual BStream& Write(const float* p, uint32_t n);
+  virtual BStream& Write(const uint64_t* p, uint32_t n);
+  virtual BStream& Write(const int64_t* p, uint32_t n);
+  virtual BStream& Write(const uint32_t* p, uint32_t n);
+  virtual BStream& Write(const int32_t* p, uint32_t n);
+  virtual BStream& Write(const uint16_t* p, uint32_t n);
+  virtual BStream& Write(const int16_t* p, uint32_t n);
+  virtual BStream& Write(const uint8_t* p, uint32_t n);
+  virtual BStream& Write(const char* p, uint32_t n);
+  // The medium writes n bytes as they are.
+  virtual void WriteRaw(const void* p, uint32_t n) = 0;
+  virtual BStream& operator<<(int64_t l);
+  virtual BStream& operator<<(uint64_t w);
+  virtual BStream& operator<<(unsigned long long w);
+  virtual BStream& Write(const unsigned long long* p, uint32_t n);
+
+  virtual BStream& operator>>(double& d);
+  virtual BStream& operator>>(float& f);
+  virtual BStream& operator>>(uint32_t& w);
+  virtual BStream& operator>>(int32_t& i);
+  virtual BStream& operator>>(uint16_t& w);
+  virtual BStream& operator>>(int16_t& i);
+  virtual BStream& operator>>(uint8_t& w);
+  virtual BStream& operator>>(XBOOL& b);
+  virtual BStream& operator>>(char& c);
+  virtual BStream& operator>>(Strg& r);
+  virtual BStream& operator>>(std::string& s);
+  virtual BStream& operator>>(bool& b);
+  virtual BStream& Read(double* p, uint32_t n);
+  virtual BStream& Read(float* p, uint32_t n);
+  virtual BStream& Read(uint64_t* p, uint32_t n);
+  virtual BStream& Read(int64_t* p, uint32_t n);
+  virtual BStream& Read(uint32_t* p, uint32_t n);
+  virtual BStream& Read(int32_t* p, uint32_t n);
+  virtual BStream& Read(uint16_t* p, uint32_t n);
+  virtual BStream& Read(int16_t* p, uint32_t n);
+  virtual BStream& Read(uint8_t* p, uint32_t n);
+  virtual BStream& Read(char* p, uint32_t n);
+  virtual BStream& operator>>(std::byte& b);
+  virtual BStream& operator>>(signed char& c);
+  // Answers 0 in every stream of the kernel.
+  virtual int iState();
+  // A string into a buffer of w4Max + 1 bytes; a stored length above w4Max
+  // is reported (ErrFileReadStr) and raised as a file read error.
+  virtual BStream& ReadBounded(char* pcBuffer, uint32_t w4Max);
+  // The medium delivers the next n bytes.
+  virtual void ReadRaw(void* p, uint32_t n) = 0;
+  virtual BStream& operator>>(int64_t& l);
+  virtual BStream& operator>>(uint64_t& w);
+  virtual BStream& operator>>(unsigned long long& w);
+  virtual BStream& Read(unsigned long long* p, uint32_t n);
+  // The medium flushes its buffered output.
+  virtual void Flush() = 0;
+
+  // Bytes the medium can still deliver, or W8_UNKNOWN.
+  virtual uint64_t w8Remaining();
+
+  // A string into a character array: the bounded form.
+  template <size_t N>
+  BStream& operator>>(char (&ac)[N]) {
+    static_assert(N > 0);
+    return ReadBounded(ac, static_cast<uint32_t>(N - 1));
+  }
+
+  // n bytes as they are, then zero bytes up to the next multiple of 4.
+  void WritePadded(const void* p, uint32_t n);
+
+ protected:
+  ~BStream() = default;
+
+  // Reads a stored string (length, bytes, padding) into a heap block of
+  // length + 1 bytes (MemMalloc, zero-terminated) and returns it with its
+  // length; reports damaged lengths. The caller frees it with MemFree.
+  char* ReadStringBlock(uint32_t& rw4Length, int iLine);
+  void ReadPadding(uint32_t w4Length);
+};

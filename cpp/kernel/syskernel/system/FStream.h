@@ -1,0 +1,108 @@
+// FStream: file access whose every failure pushes a message-stack entry and
+// raises the file exception, so callers never test stream states.
+// AFStream is the text stream on a file, BFStream the binary stream.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+#include "kernel/syskernel/system/AStream.h"
+#include "kernel/syskernel/system/BStream.h"
+
+class File;
+class MsgConst;
+
+extern MsgConst ErrFileOpen;
+extern MsgConst ErrFileClose;
+extern MsgConst ErrFileRead;
+extern MsgConst ErrFileWrite;
+
+class FStream {
+ public:
+  // Open modes (bits 5 and 6 are ignored).
+  enum {
+    FS_WRITE = 1,
+    FS_READ = 2,
+    FS_ATEND = 4,
+    FS_APPEND = 8,
+    FS_TRUNCATE = 16,
+    FS_BINARY = 128,
+  };
+  // Seek directions of SeekG (offset, direction).
+  enum { FS_BEG = 0, FS_CUR = 1, FS_END = 2 };
+
+  // Opens the file of the record; messages name its full path upper-cased.
+  FStream(File& rFile, int iMode);
+  // Opens the path.
+  FStream(const char* pcPath, int iMode);
+  // Nothing opened.
+  FStream();
+  virtual ~FStream();
+  FStream(const FStream&) = delete;
+  FStream& operator=(const FStream&) = delete;
+
+  virtual void WriteBytes(const void* pData, uint32_t w4Count);
+  virtual void WriteBlock(const void* pData, uint32_t w4Count);
+  virtual void WriteChar(char c);
+
+  void Open(const char* pcPath, int iMode);
+  void Close();
+  // Reads exactly w4Count bytes.
+  void Read(void* pBuffer, uint32_t w4Count);
+  // At the end of the file yields 26 and succeeds.
+  void ReadChar(char& rc);
+  bool bEof();
+  void SeekG(uint32_t w4Pos);
+  void SeekG(int32_t iOffset, int iDirection);
+  void SeekP(uint32_t w4Pos);
+  uint32_t TellG();
+  uint32_t TellP();
+  // Bytes between the read position and the end of a file opened for
+  // reading only; BStream::W8_UNKNOWN otherwise.
+  uint64_t w8RemainingBytes();
+  // True when the file was opened as text (without the binary flag).
+  bool bTextMode() const { return (_iMode & FS_BINARY) == 0; }
+  // Flushes buffered output (a failure is a write error).
+  void FlushStream();
+
+ private:
+  File* _pFile;
+  std::fstream* _pStream;
+  int _iMode;             // the mode of the last open
+  uint64_t _w8FileSize;   // size at opening of a file opened for reading only
+
+  void OpenStream(const char* pcPath, int iMode, int iLine, const char* pcMessagePath);
+  [[noreturn]] void Fail(const MsgConst& rMsg, int iLine, int iDetail, const char* pcPath = nullptr);
+};
+
+// Text stream on a file.
+class AFStream : public AStream, public FStream {
+ public:
+  AFStream(const char* pcPath, int iMode);
+  ~AFStream() override;
+
+  void Flush() override;
+  void PutChar(char c) override;
+  void Write(const void* pData, uint32_t w4Count) override;
+  char GetChar() override;
+  using AStream::Write;
+  using AStream::operator<<;
+  using AStream::operator>>;
+};
+
+// Binary stream on a file.
+class BFStream : public BStream, public FStream {
+ public:
+  BFStream(const char* pcPath, int iMode);
+  BFStream(File& rFile, int iMode);
+  ~BFStream() override;
+
+  void WriteRaw(const void* p, uint32_t n) override;
+  void ReadRaw(void* p, uint32_t n) override;
+  void Flush() override;
+  uint64_t w8Remaining() override;
+  using BStream::Read;
+  using FStream::Read;
+  using BStream::operator<<;
+  using BStream::operator>>;
+};

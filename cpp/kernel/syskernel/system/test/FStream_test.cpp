@@ -1,0 +1,248 @@
+// Tests of the file streams: opening (also by an upper-cased name), reading
+// and writing, the end of a file, failures with their message-stack entries
+// and journal lines, text files and damaged binary files.
+#include "kernel/syskernel/system/FStream.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kernel/syskernel/system/Exception.h"
+#include "kernel/syskernel/system/File.h"
+#include "kernel/syskernel/system/LogStreams.h"
+#include "kernel/syskernel/system/Logger.h"
+#include "kernel/syskernel/system/MsgStack.h"
+#include "kernel/syskernel/system/Strg.h"
+#include "tests/support/TestApplic.h"
+
+namespace {
+
+FileType g_FStreamTestType(".KFS", 0, "FStream Test", "1.0", nullptr);
+
+using Lines = std::vector<std::string>;
+
+void WriteFile(const std::string& sPath, const std::string& sData) {
+  std::ofstream(sPath, std::ios::binary) << sData;
+}
+
+std::string ReadFile(const std::string& sPath) {
+  std::ifstream f(sPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+class FStreamTest : public kalvtest::KalvTest {
+ protected:
+  kalvtest::StackEntry ExpectFileError(const std::function<void()>& fn, int iDetail) {
+    try {
+      fn();
+    } catch (Exception* p) {
+      EXPECT_EQ(p->iKind(), EXC_FILE);
+      EXPECT_EQ(p->iDetail(), iDetail);
+      auto v = kalvtest::StackEntries();
+      rMsgStack().Clear();
+      return v.empty() ? kalvtest::StackEntry{} : v.front();
+    }
+    ADD_FAILURE() << "no exception";
+    return {};
+  }
+};
+
+}  // namespace
+
+TEST_F(FStreamTest, BinaryRoundTripThroughAFile) {
+  const std::string sFile = sPath("data.bin");
+  {
+    BFStream out(sFile.c_str(), FStream::FS_WRITE | FStream::FS_BINARY);
+    out << int32_t{-3} << "text" << 2.5;
+  }
+  EXPECT_EQ(ReadFile(sFile), std::string("\xFF\xFF\xFF\xFD\0\0\0\4text@\x04\0\0\0\0\0\0", 20));
+  BFStream in(sFile.c_str(), FStream::FS_READ | FStream::FS_BINARY);
+  int32_t i = 0;
+  Strg s;
+  double d = 0;
+  in >> i >> s >> d;
+  EXPECT_EQ(i, -3);
+  EXPECT_STREQ(s.pcStr(), "text");
+  EXPECT_EQ(d, 2.5);
+  EXPECT_TRUE(in.bEof());
+  EXPECT_EQ(in.w8Remaining(), 0u);
+}
+
+TEST_F(FStreamTest, ReadCharAtTheEndYieldsCtrlZ) {
+  WriteFile(sPath("one"), "a");
+  FStream s(sPath("one").c_str(), FStream::FS_READ);
+  char c = 0;
+  s.ReadChar(c);
+  EXPECT_EQ(c, 'a');
+  EXPECT_TRUE(s.bEof());
+  s.ReadChar(c);
+  EXPECT_EQ(c, 26);
+  s.ReadChar(c);
+  EXPECT_EQ(c, 26);
+  EXPECT_EQ(s.TellG(), 1u);
+  s.SeekG(0);
+  s.ReadChar(c);
+  EXPECT_EQ(c, 'a');
+}
+
+TEST_F(FStreamTest, UpperCasedNamesOpenExistingFiles) {
+  WriteFile(sPath("Mixed.Txt"), "xyz");
+  // The test directory itself is in lower case; every component is resolved.
+  FStream s((sTempDir() + "/MIXED.TXT").c_str(), FStream::FS_READ);
+  char ac[3];
+  s.Read(ac, 3);
+  EXPECT_EQ(std::string(ac, 3), "xyz");
+}
+
+TEST_F(FStreamTest, OpenFailuresNameThePath) {
+  const std::string sMissing = sPath("missing.kfs");
+  auto e = ExpectFileError([&] { FStream s(sMissing.c_str(), FStream::FS_READ); }, FILE_ERR_OPEN);
+  EXPECT_EQ(e.sModule, "FStream");
+  EXPECT_EQ(e.iLine, 157);
+  EXPECT_EQ(e.sText, "can't open file '" + sMissing + "'");
+
+  File file(sMissing.c_str());
+  e = ExpectFileError([&] { FStream s(file, FStream::FS_READ); }, FILE_ERR_OPEN);
+  EXPECT_EQ(e.iLine, 177);
+  EXPECT_EQ(e.sText, std::string("can't open file '") + file.rFileName().pcFullPathUpper() + "'");
+
+  FStream s;
+  e = ExpectFileError([&] { s.Open(sMissing.c_str(), FStream::FS_READ); }, FILE_ERR_OPEN);
+  EXPECT_EQ(e.iLine, 251);
+
+  // A directory is no file.
+  e = ExpectFileError([&] { FStream d(sTempDir().c_str(), FStream::FS_READ); }, FILE_ERR_OPEN);
+  EXPECT_EQ(e.iLine, 157);
+
+  // A failed constructor of a joined stream leaves nothing behind.
+  e = ExpectFileError([&] { AFStream a(sMissing.c_str(), FStream::FS_READ); }, FILE_ERR_OPEN);
+  EXPECT_EQ(e.iLine, 157);
+}
+
+TEST_F(FStreamTest, OpenedThroughAFileRecordKeepsItsOwnCase) {
+  File file(sPath("NewDoc.kfs").c_str());
+  {
+    BFStream out(file, FStream::FS_WRITE | FStream::FS_BINARY);
+    out << int32_t{1};
+  }
+  // The new file is created with the name as given, not upper-cased.
+  EXPECT_EQ(ReadFile(sPath("NewDoc.kfs")), std::string("\0\0\0\1", 4));
+}
+
+TEST_F(FStreamTest, CloseFailures) {
+  FStream s;
+  auto e = ExpectFileError([&] { s.Close(); }, FILE_ERR_CLOSE);
+  EXPECT_EQ(e.iLine, 268);
+  EXPECT_EQ(e.sText, "can't close file '?\?\?'");
+
+  WriteFile(sPath("c.kfs"), "x");
+  File file(sPath("c.kfs").c_str());
+  FStream f(file, FStream::FS_READ);
+  f.Close();
+  e = ExpectFileError([&] { f.Close(); }, FILE_ERR_CLOSE);
+  EXPECT_EQ(e.iLine, 267);
+  EXPECT_EQ(e.sText, std::string("can't close file '") + file.rFileName().pcFullPathUpper() + "'");
+}
+
+TEST_F(FStreamTest, FailedReadWritesJournalLines) {
+  for (const char* pc : {"LogStreams.Event", "LogStreams.Read", "LogStreams.Write"})
+    Logger::rGetLogger(pc).eSetLevel(LOG_FINE);
+  LogStreams* pInstance = LogStreams::pInstance();
+  kalvtest::JournalCapture capture;
+  const uint32_t w4Before = pInstance->_ulEntryNo;
+  WriteFile(sPath("short"), "A");
+  FStream s(sPath("short").c_str(), FStream::FS_READ | FStream::FS_BINARY);
+  unsigned char ab[3] = {0, 7, 9};
+  auto e = ExpectFileError([&] { s.Read(ab, 3); }, FILE_ERR_READ);
+  EXPECT_EQ(e.sModule, "FStream");
+  EXPECT_EQ(e.iLine, 350);
+  EXPECT_EQ(e.sText, "file read error");
+  const std::string n = std::to_string(w4Before);
+  EXPECT_EQ(capture.Lines(),
+            (Lines{"(" + n + ") E: SYNCH FStream::Read failed !", "(" + n + ") R: SYNCH FStream::Read failed !",
+                   "(" + n + ") W: SYNCH FStream::Read failed !",
+                   "(" + std::to_string(w4Before + 1) + ") R: last buffer contents:",
+                   "(" + std::to_string(w4Before + 2) + ") R: pos 0  byte 65",
+                   "(" + std::to_string(w4Before + 3) + ") R: pos 1  byte 7",
+                   "(" + std::to_string(w4Before + 4) + ") R: pos 2  byte 9"}));
+  EXPECT_EQ(pInstance->_ulEntryNo, w4Before + 5);
+}
+
+TEST_F(FStreamTest, FailedReadCountsJournalNumbersWhenNothingIsWritten) {
+  LogStreams* pInstance = LogStreams::pInstance();
+  const uint32_t w4Before = pInstance->_ulEntryNo;
+  WriteFile(sPath("short"), "");
+  FStream s(sPath("short").c_str(), FStream::FS_READ | FStream::FS_BINARY);
+  char ab[3];
+  ExpectFileError([&] { s.Read(ab, 3); }, FILE_ERR_READ);
+  EXPECT_EQ(pInstance->_ulEntryNo, w4Before + 5);
+}
+
+TEST_F(FStreamTest, WriteFailures) {
+  WriteFile(sPath("ro"), "x");
+  FStream s(sPath("ro").c_str(), FStream::FS_READ);
+  auto e = ExpectFileError([&] { s.WriteChar('a'); }, FILE_ERR_WRITE);
+  EXPECT_EQ(e.iLine, 364);
+  EXPECT_EQ(e.sText, "file write error");
+  e = ExpectFileError([&] { s.WriteBlock("abc", 3); }, FILE_ERR_WRITE);
+  EXPECT_EQ(e.iLine, 326);
+}
+
+TEST_F(FStreamTest, TextFilesDropCarriageReturnsBeforeLineFeeds) {
+  WriteFile(sPath("t.txt"), "one\r\ntwo\rx\n3\r\n");
+  AFStream in(sPath("t.txt").c_str(), FStream::FS_READ);
+  in.SetSeparator('\n');
+  std::string a, b;
+  int32_t i = 0;
+  in >> a >> b >> i;
+  EXPECT_EQ(a, "one");
+  EXPECT_EQ(b, "two\rx");
+  EXPECT_EQ(i, 3);
+  EXPECT_TRUE(in.bEof());
+
+  {
+    AFStream out(sPath("w.txt").c_str(), FStream::FS_WRITE);
+    out << "line" << NewLine << int32_t{5} << NewLine;
+  }
+  EXPECT_EQ(ReadFile(sPath("w.txt")), "line\n5\n");
+}
+
+TEST_F(FStreamTest, UnterminatedQuoteInAFileEndsWithAnError) {
+  WriteFile(sPath("q.txt"), "key:\"no end");
+  AFStream in(sPath("q.txt").c_str(), FStream::FS_READ);
+  in.SetSeparator(':');
+  std::string sKey;
+  in >> sKey;
+  in.SetSeparator(0);
+  Strg s;
+  auto e = ExpectFileError([&] { in.ReadQuoted(s); }, FILE_ERR_FORMAT);
+  EXPECT_EQ(e.sModule, "AStream");
+}
+
+TEST_F(FStreamTest, DamagedBinaryFilesAreFileErrors) {
+  struct Case {
+    const char* pcName;
+    std::string sData;
+    int iLine;
+    const char* pcModule;
+  };
+  const Case aCases[] = {
+      {"length all ones", std::string("\xFF\xFF\xFF\xFF" "abcd", 8), 528, "BStream"},
+      {"overlong length", std::string("\0\0\0\x10" "abcd", 8), 528, "BStream"},
+      {"truncated length", std::string("\0\0", 2), 350, "FStream"},
+      {"truncated text", std::string("\0\0\0\x03" "ab", 6), 528, "BStream"},
+  };
+  for (const Case& c : aCases) {
+    WriteFile(sPath("damaged"), c.sData);
+    BFStream in(sPath("damaged").c_str(), FStream::FS_READ | FStream::FS_BINARY);
+    Strg s;
+    auto e = ExpectFileError([&] { in >> s; }, FILE_ERR_READ);
+    EXPECT_EQ(e.sModule, c.pcModule) << c.pcName;
+    EXPECT_EQ(e.iLine, c.iLine) << c.pcName;
+  }
+}
