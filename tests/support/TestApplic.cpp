@@ -221,6 +221,39 @@ std::vector<StackEntry> StackEntries(MsgStack* pList) {
   return v;
 }
 
+StackEntry ExpectProgramException(const std::function<void()>& fn, int iKind, int iDetail) {
+  Exception* p = pRaisedBy(fn);
+  if (!p) {
+    ADD_FAILURE() << "no program exception";
+    return {};
+  }
+  EXPECT_EQ(p->iKind(), iKind);
+  if (iDetail >= 0) {
+    EXPECT_EQ(p->iDetail(), iDetail);
+  }
+  std::vector<StackEntry> v = StackEntries();
+  rMsgStack().Clear();
+  return v.empty() ? StackEntry{} : v.front();
+}
+
+Exception* pRaisedBy(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (Exception* p) {
+    return p;
+  }
+  return nullptr;
+}
+
+void FileWrite(const std::string& sPath, const std::string& sData) {
+  std::ofstream(sPath, std::ios::binary) << sData;
+}
+
+std::string FileRead(const std::string& sPath) {
+  std::ifstream f(sPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
 ProcessEndExpected::ProcessEndExpected() : _eSaved(rTestApplic().eProcessEndMode) {
   rTestApplic().eProcessEndMode = ProcessEndMode::THROW;
 }

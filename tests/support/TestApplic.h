@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "kernel/syskernel/system/Applic.h"
+#include "kernel/syskernel/system/Exception.h"
 #include "kernel/syskernel/system/Logger.h"
 
 namespace kalvtest {
@@ -129,6 +130,23 @@ TestApplic& rTestApplic();
 
 // Copies a message list (null: the global message stack), newest first.
 std::vector<StackEntry> StackEntries(MsgStack* pList = nullptr);
+
+// Runs fn and expects the program exception of the kind (EXC_FILE, EXC_MEMORY,
+// ...) and, when iDetail is not negative, of that detail. Returns the newest
+// message-stack entry (empty when there is none) and clears the stack.
+StackEntry ExpectProgramException(const std::function<void()>& fn, int iKind, int iDetail = -1);
+
+inline StackEntry ExpectFileError(const std::function<void()>& fn, int iDetail) {
+  return ExpectProgramException(fn, EXC_FILE, iDetail);
+}
+inline StackEntry ExpectMemoryError(const std::function<void()>& fn) { return ExpectProgramException(fn, EXC_MEMORY); }
+
+// Runs fn and returns the program exception that left it (null: none).
+Exception* pRaisedBy(const std::function<void()>& fn);
+
+// Whole files for fixtures, byte for byte.
+void FileWrite(const std::string& sPath, const std::string& sData);
+std::string FileRead(const std::string& sPath);
 
 // Process ends inside the scope throw ProcessEndCalled (the test expects them).
 class ProcessEndExpected {

@@ -14,28 +14,15 @@
 
 namespace {
 
+using kalvtest::ExpectFileError;
+
 std::string Out(const std::function<void(ASStream&)>& fn) {
   ASStream s;
   fn(s);
   return s.pcText();
 }
 
-class AStreamTest : public kalvtest::KalvTest {
- protected:
-  kalvtest::StackEntry ExpectFileError(const std::function<void()>& fn, int iDetail) {
-    try {
-      fn();
-    } catch (Exception* p) {
-      EXPECT_EQ(p->iKind(), EXC_FILE);
-      EXPECT_EQ(p->iDetail(), iDetail);
-      auto v = kalvtest::StackEntries();
-      rMsgStack().Clear();
-      return v.empty() ? kalvtest::StackEntry{} : v.front();
-    }
-    ADD_FAILURE() << "no exception";
-    return {};
-  }
-};
+class AStreamTest : public kalvtest::KalvTest {};
 
 }  // namespace
 

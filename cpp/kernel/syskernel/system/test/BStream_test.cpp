@@ -17,6 +17,8 @@
 
 namespace {
 
+using kalvtest::ExpectFileError;
+
 using Bytes = std::vector<uint8_t>;
 
 Bytes Written(const std::function<void(BStream&)>& fnWrite) {
@@ -53,25 +55,7 @@ class UnsizedMedium : public BStream {
   size_t _nPos = 0;
 };
 
-class BStreamTest : public kalvtest::KalvTest {
- protected:
-  // Runs fn, expects the file exception with the detail and returns the
-  // newest message-stack entry.
-  kalvtest::StackEntry ExpectFileError(const std::function<void()>& fn, int iDetail) {
-    try {
-      fn();
-    } catch (Exception* p) {
-      EXPECT_EQ(p->iKind(), EXC_FILE);
-      EXPECT_EQ(p->iDetail(), iDetail);
-      auto v = kalvtest::StackEntries();
-      rMsgStack().Clear();
-      if (v.empty()) return {};
-      return v.front();
-    }
-    ADD_FAILURE() << "no exception";
-    return {};
-  }
-};
+class BStreamTest : public kalvtest::KalvTest {};
 
 }  // namespace
 

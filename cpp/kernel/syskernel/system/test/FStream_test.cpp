@@ -22,35 +22,16 @@
 
 namespace {
 
+using kalvtest::ExpectFileError;
+
 FileType g_FStreamTestType(".KFS", 0, "FStream Test", "1.0", nullptr);
 
 using Lines = std::vector<std::string>;
 
-void WriteFile(const std::string& sPath, const std::string& sData) {
-  std::ofstream(sPath, std::ios::binary) << sData;
-}
+using kalvtest::FileRead;
+using kalvtest::FileWrite;
 
-std::string ReadFile(const std::string& sPath) {
-  std::ifstream f(sPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-class FStreamTest : public kalvtest::KalvTest {
- protected:
-  kalvtest::StackEntry ExpectFileError(const std::function<void()>& fn, int iDetail) {
-    try {
-      fn();
-    } catch (Exception* p) {
-      EXPECT_EQ(p->iKind(), EXC_FILE);
-      EXPECT_EQ(p->iDetail(), iDetail);
-      auto v = kalvtest::StackEntries();
-      rMsgStack().Clear();
-      return v.empty() ? kalvtest::StackEntry{} : v.front();
-    }
-    ADD_FAILURE() << "no exception";
-    return {};
-  }
-};
+class FStreamTest : public kalvtest::KalvTest {};
 
 }  // namespace
 
@@ -60,7 +41,7 @@ TEST_F(FStreamTest, BinaryRoundTripThroughAFile) {
     BFStream out(sFile.c_str(), FStream::FS_WRITE | FStream::FS_BINARY);
     out << int32_t{-3} << "text" << 2.5;
   }
-  EXPECT_EQ(ReadFile(sFile), std::string("\xFF\xFF\xFF\xFD\0\0\0\4text@\x04\0\0\0\0\0\0", 20));
+  EXPECT_EQ(FileRead(sFile), std::string("\xFF\xFF\xFF\xFD\0\0\0\4text@\x04\0\0\0\0\0\0", 20));
   BFStream in(sFile.c_str(), FStream::FS_READ | FStream::FS_BINARY);
   int32_t i = 0;
   Strg s;
@@ -74,7 +55,7 @@ TEST_F(FStreamTest, BinaryRoundTripThroughAFile) {
 }
 
 TEST_F(FStreamTest, ReadCharAtTheEndYieldsCtrlZ) {
-  WriteFile(sPath("one"), "a");
+  FileWrite(sPath("one"), "a");
   FStream s(sPath("one").c_str(), FStream::FS_READ);
   char c = 0;
   s.ReadChar(c);
@@ -91,7 +72,7 @@ TEST_F(FStreamTest, ReadCharAtTheEndYieldsCtrlZ) {
 }
 
 TEST_F(FStreamTest, UpperCasedNamesOpenExistingFiles) {
-  WriteFile(sPath("Mixed.Txt"), "xyz");
+  FileWrite(sPath("Mixed.Txt"), "xyz");
   // The test directory itself is in lower case; every component is resolved.
   FStream s((sTempDir() + "/MIXED.TXT").c_str(), FStream::FS_READ);
   char ac[3];
@@ -131,7 +112,7 @@ TEST_F(FStreamTest, OpenedThroughAFileRecordKeepsItsOwnCase) {
     out << int32_t{1};
   }
   // The new file is created with the name as given, not upper-cased.
-  EXPECT_EQ(ReadFile(sPath("NewDoc.kfs")), std::string("\0\0\0\1", 4));
+  EXPECT_EQ(FileRead(sPath("NewDoc.kfs")), std::string("\0\0\0\1", 4));
 }
 
 TEST_F(FStreamTest, CloseFailures) {
@@ -140,7 +121,7 @@ TEST_F(FStreamTest, CloseFailures) {
   EXPECT_EQ(e.iLine, 268);
   EXPECT_EQ(e.sText, "can't close file '?\?\?'");
 
-  WriteFile(sPath("c.kfs"), "x");
+  FileWrite(sPath("c.kfs"), "x");
   File file(sPath("c.kfs").c_str());
   FStream f(file, FStream::FS_READ);
   f.Close();
@@ -155,7 +136,7 @@ TEST_F(FStreamTest, FailedReadWritesJournalLines) {
   LogStreams* pInstance = LogStreams::pInstance();
   kalvtest::JournalCapture capture;
   const uint32_t w4Before = pInstance->_ulEntryNo;
-  WriteFile(sPath("short"), "A");
+  FileWrite(sPath("short"), "A");
   FStream s(sPath("short").c_str(), FStream::FS_READ | FStream::FS_BINARY);
   unsigned char ab[3] = {0, 7, 9};
   auto e = ExpectFileError([&] { s.Read(ab, 3); }, FILE_ERR_READ);
@@ -176,7 +157,7 @@ TEST_F(FStreamTest, FailedReadWritesJournalLines) {
 TEST_F(FStreamTest, FailedReadCountsJournalNumbersWhenNothingIsWritten) {
   LogStreams* pInstance = LogStreams::pInstance();
   const uint32_t w4Before = pInstance->_ulEntryNo;
-  WriteFile(sPath("short"), "");
+  FileWrite(sPath("short"), "");
   FStream s(sPath("short").c_str(), FStream::FS_READ | FStream::FS_BINARY);
   char ab[3];
   ExpectFileError([&] { s.Read(ab, 3); }, FILE_ERR_READ);
@@ -184,7 +165,7 @@ TEST_F(FStreamTest, FailedReadCountsJournalNumbersWhenNothingIsWritten) {
 }
 
 TEST_F(FStreamTest, WriteFailures) {
-  WriteFile(sPath("ro"), "x");
+  FileWrite(sPath("ro"), "x");
   FStream s(sPath("ro").c_str(), FStream::FS_READ);
   auto e = ExpectFileError([&] { s.WriteChar('a'); }, FILE_ERR_WRITE);
   EXPECT_EQ(e.iLine, 364);
@@ -194,7 +175,7 @@ TEST_F(FStreamTest, WriteFailures) {
 }
 
 TEST_F(FStreamTest, TextFilesDropCarriageReturnsBeforeLineFeeds) {
-  WriteFile(sPath("t.txt"), "one\r\ntwo\rx\n3\r\n");
+  FileWrite(sPath("t.txt"), "one\r\ntwo\rx\n3\r\n");
   AFStream in(sPath("t.txt").c_str(), FStream::FS_READ);
   in.SetSeparator('\n');
   std::string a, b;
@@ -209,11 +190,11 @@ TEST_F(FStreamTest, TextFilesDropCarriageReturnsBeforeLineFeeds) {
     AFStream out(sPath("w.txt").c_str(), FStream::FS_WRITE);
     out << "line" << NewLine << int32_t{5} << NewLine;
   }
-  EXPECT_EQ(ReadFile(sPath("w.txt")), "line\n5\n");
+  EXPECT_EQ(FileRead(sPath("w.txt")), "line\n5\n");
 }
 
 TEST_F(FStreamTest, UnterminatedQuoteInAFileEndsWithAnError) {
-  WriteFile(sPath("q.txt"), "key:\"no end");
+  FileWrite(sPath("q.txt"), "key:\"no end");
   AFStream in(sPath("q.txt").c_str(), FStream::FS_READ);
   in.SetSeparator(':');
   std::string sKey;
@@ -238,7 +219,7 @@ TEST_F(FStreamTest, DamagedBinaryFilesAreFileErrors) {
       {"truncated text", std::string("\0\0\0\x03" "ab", 6), 528, "BStream"},
   };
   for (const Case& c : aCases) {
-    WriteFile(sPath("damaged"), c.sData);
+    FileWrite(sPath("damaged"), c.sData);
     BFStream in(sPath("damaged").c_str(), FStream::FS_READ | FStream::FS_BINARY);
     Strg s;
     auto e = ExpectFileError([&] { in >> s; }, FILE_ERR_READ);

@@ -16,14 +16,8 @@
 
 namespace {
 
-void WriteFile(const std::string& sPath, const std::string& sData) {
-  std::ofstream(sPath, std::ios::binary) << sData;
-}
-
-std::string ReadFile(const std::string& sPath) {
-  std::ifstream f(sPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
+using kalvtest::FileRead;
+using kalvtest::FileWrite;
 
 FileName Name(const std::string& s) {
   FileName f;
@@ -36,7 +30,7 @@ class FileSysTest : public kalvtest::KalvTest {};
 }  // namespace
 
 TEST_F(FileSysTest, AccessTestsExistenceAndReadWriteOnly) {
-  WriteFile(sPath("plain.txt"), "x");
+  FileWrite(sPath("plain.txt"), "x");
   ::chmod(sPath("plain.txt").c_str(), 0644);
   EXPECT_EQ(XAccess(sPath("plain.txt").c_str(), XACCESS_EXECUTE), 0);  // execute bit ignored
   EXPECT_EQ(XAccess(sPath("plain.txt").c_str(), XACCESS_READ | XACCESS_WRITE), 0);
@@ -47,7 +41,7 @@ TEST_F(FileSysTest, AccessTestsExistenceAndReadWriteOnly) {
 
 TEST_F(FileSysTest, IsDirectory) {
   std::filesystem::create_directories(sPath("Sub"));
-  WriteFile(sPath("f"), "x");
+  FileWrite(sPath("f"), "x");
   EXPECT_EQ(iIsDirectory("/"), 1);
   EXPECT_EQ(iIsDirectory((sTempDir() + "/Sub/").c_str()), 1);
   EXPECT_EQ(iIsDirectory((sTempDir() + "\\SUB").c_str()), 1);
@@ -89,21 +83,21 @@ TEST_F(FileSysTest, LowLevelCallsThroughAFileName) {
 }
 
 TEST_F(FileSysTest, CopyAndMove) {
-  WriteFile(sPath("src"), "abc");
-  WriteFile(sPath("dst"), "a much longer destination");
+  FileWrite(sPath("src"), "abc");
+  FileWrite(sPath("dst"), "a much longer destination");
   EXPECT_EQ(FileCopy(Name(sPath("src")), Name(sPath("dst"))), 0);
-  EXPECT_EQ(ReadFile(sPath("dst")), "abc");
+  EXPECT_EQ(FileRead(sPath("dst")), "abc");
   EXPECT_EQ(FileCopy(sPath("SRC").c_str(), sPath("copy2").c_str()), 0);
-  EXPECT_EQ(ReadFile(sPath("copy2")), "abc");
+  EXPECT_EQ(FileRead(sPath("copy2")), "abc");
   EXPECT_EQ(FileCopy(sPath("missing").c_str(), sPath("copy3").c_str()), -1);
   EXPECT_FALSE(std::filesystem::exists(sPath("copy3")));
 
   EXPECT_EQ(FileMove(Name(sPath("src")), Name(sPath("moved"))), 0);
   EXPECT_FALSE(std::filesystem::exists(sPath("src")));
-  EXPECT_EQ(ReadFile(sPath("moved")), "abc");
+  EXPECT_EQ(FileRead(sPath("moved")), "abc");
   // A failed move leaves the source where it was.
   EXPECT_NE(FileMove(Name(sPath("moved")), Name(sPath("nodir/x"))), 0);
-  EXPECT_EQ(ReadFile(sPath("moved")), "abc");
+  EXPECT_EQ(FileRead(sPath("moved")), "abc");
 }
 
 TEST_F(FileSysTest, CurrentDirectory) {

@@ -16,6 +16,8 @@
 
 namespace {
 
+using kalvtest::ExpectFileError;
+
 FileName g_ModelDir;
 int g_iHandlerCalls = 0;
 
@@ -43,22 +45,7 @@ Bytes Header(const std::string& sText) {
   return ab;
 }
 
-class FileTest : public kalvtest::KalvTest {
- protected:
-  kalvtest::StackEntry ExpectFileError(const std::function<void()>& fn, int iDetail) {
-    try {
-      fn();
-    } catch (Exception* p) {
-      EXPECT_EQ(p->iKind(), EXC_FILE);
-      EXPECT_EQ(p->iDetail(), iDetail);
-      auto v = kalvtest::StackEntries();
-      rMsgStack().Clear();
-      return v.empty() ? kalvtest::StackEntry{} : v.front();
-    }
-    ADD_FAILURE() << "no exception";
-    return {};
-  }
-};
+class FileTest : public kalvtest::KalvTest {};
 
 }  // namespace
 

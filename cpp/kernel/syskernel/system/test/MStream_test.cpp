@@ -12,21 +12,9 @@
 
 namespace {
 
-class MStreamTest : public kalvtest::KalvTest {
- protected:
-  kalvtest::StackEntry ExpectMemoryError(const std::function<void()>& fn) {
-    try {
-      fn();
-    } catch (Exception* p) {
-      EXPECT_EQ(p->iKind(), EXC_MEMORY);
-      auto v = kalvtest::StackEntries();
-      rMsgStack().Clear();
-      return v.empty() ? kalvtest::StackEntry{} : v.front();
-    }
-    ADD_FAILURE() << "no exception";
-    return {};
-  }
-};
+using kalvtest::ExpectMemoryError;
+
+class MStreamTest : public kalvtest::KalvTest {};
 
 }  // namespace
 

@@ -71,16 +71,7 @@ class MsgConstTest : public kalvtest::KalvTest {
   }
   // The program form of a path in the test's directory.
   std::string sProgramPath(const std::string& sName) { return platform::os::ProgramPathText(sPath(sName)); }
-  // Runs fn; returns the exception that left it (null: none).
-  template <class F>
-  static Exception* pRaisedBy(F fn) {
-    try {
-      fn();
-    } catch (Exception* p) {
-      return p;
-    }
-    return nullptr;
-  }
+  static Exception* pRaisedBy(const std::function<void()>& fn) { return kalvtest::pRaisedBy(fn); }
 
   MsgConst* const aTestConsts[5] = {&MsgTestHello, &MsgTestOther, &K1, &Key2, &MsgTestLateA};
   std::vector<std::string> vSaved;

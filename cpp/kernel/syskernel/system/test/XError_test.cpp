@@ -24,16 +24,7 @@ class XErrorTest : public kalvtest::KalvTest {
     for (const char* pc : {"LogStreams.Event", "LogStreams.Read", "LogStreams.Write"})
       Logger::rGetLogger(pc).eSetLevel(eLevel);
   }
-  // Runs a report and returns the exception that left it (null: it returned).
-  template <class F>
-  static Exception* pRaisedBy(F fn) {
-    try {
-      fn();
-    } catch (Exception* p) {
-      return p;
-    }
-    return nullptr;
-  }
+  static Exception* pRaisedBy(const std::function<void()>& fn) { return kalvtest::pRaisedBy(fn); }
 
   void SetUp() override {
     KalvTest::SetUp();
