@@ -60,3 +60,15 @@ function(kalv_tests)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${props})
 endfunction()
+
+# kalv_export_check(target expected-file): a test that the shared library
+# exports exactly the symbols listed in the file.
+function(kalv_export_check target expected)
+  add_test(NAME ${target}_exports
+    COMMAND ${CMAKE_COMMAND}
+      -DNM=${CMAKE_NM}
+      -DLIBRARY=$<TARGET_FILE:${target}>
+      -DEXPECTED=${expected}
+      -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
+  set_tests_properties(${target}_exports PROPERTIES LABELS ${target})
+endfunction()
