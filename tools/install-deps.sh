@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev
+  libboost-program-options-dev
+  libxml2-dev zlib1g-dev
 )
 
 missing=()

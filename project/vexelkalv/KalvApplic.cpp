@@ -1,15 +1,21 @@
 // The program's application object and its entry point.
 //
-// The program has no windows yet: messages go to the standard error stream,
-// questions are answered "cancel", and the run ends after the kernel has set
-// up its directories and message texts.
+// The program has no windows yet: information goes to the standard output,
+// other messages to the standard error stream, questions are answered
+// "cancel", and the run ends after the kernel has set up its directories and
+// message texts and the program's options are read.
 #include <cstdio>
 
 #include "kernel/syskernel/system/Applic.h"
 #include "kernel/syskernel/system/FileName.h"
 #include "kernel/syskernel/system/Exception.h"
 #include "kernel/syskernel/system/MsgConst.h"
+#include "kernel/syskernel/system/MsgForm.h"
 #include "kernel/syskernel/system/MsgStack.h"
+#include "kernel/syskernel/system/ProgramOptions.h"
+
+MSG_CONST(MsgKalvantorUsage, "Usage: kalvantor [options] [files]");
+MSG_CONST(MsgKalvantorNoUserInterface, "#s# #s#: no user interface yet.");
 
 namespace {
 
@@ -18,10 +24,28 @@ class KalvApplic : public Applic {
   // The application-class flag is set right before the base is constructed.
   KalvApplic() : Applic((ApplicClassFlagSet(1), "KALVANTOR"), ApplicVersion(0, 1)) {}
 
+  // The program: start-up, the options, and (until there is a main loop)
+  // the end of the run.
+  void Main(XINT2, const XCHAR**) override {
+    Start();
+    ProgramOptions options({"h", "?", "help"}, "", MsgKalvantorUsage.pcMsg(), 80);
+    // A file name written after a switch is no error.
+    options.hiddenOptions.add_options()("files", boost::program_options::value<std::vector<std::string>>(), "");
+    options.positionalOptions.add("files", -1);
+    if (!options.Parse()) return;  // the help was shown
+    Strg sText;
+    MsgForm(sText, MsgKalvantorNoUserInterface, pcApplicName(), rVersion().sText());
+    std::printf("%s\n", sText.pcStr());
+  }
+
   void Start() override { ApplicRunStateSet(Running); }
   void CleanUp(XINT2) override {}
 
-  int MessageShow(int, int, const char* pcText, int, int) override { return Show("", pcText); }
+  int MessageShow(int, int iKind, const char* pcText, int, int) override {
+    if (iKind != 0) return Show("", pcText);
+    std::printf("%s\n", pcText ? pcText : "");
+    return 0;
+  }
   int InfoShow(const char* pcText, int, void*) override { return Show("Info", pcText); }
   int WarningShow(const char* pcText, int, void*) override { return Show("Warning", pcText); }
   int ErrorShow(const char* pcText, int, void*) override { return Show("Error", pcText); }
@@ -62,18 +86,7 @@ KalvApplic theApplic;
 
 }  // namespace
 
-int main(int, char**) {
-  ApplicRunStateSet(Starting);
-  if (theApplic.PathInit(Applic::rProgramFile(), Applic::rDirData(), Applic::rDirHome()) != 0) return 17;
-  try {
-    LoadAllMsg();
-    theApplic.Start();
-    std::printf("%s %s: no user interface yet.\n", theApplic.pcApplicName(),
-                theApplic.rVersion().sText().pcStr());
-  } catch (Exception*) {
-    theApplic.MsgStackShow(nullptr);
-    return 1;
-  }
-  theApplic.Exit(0);
-  return 1;
+int main(int argc, char** argv) {
+  const int iCount = argc < 32767 ? argc : 32767;
+  return Applic::_main(static_cast<XINT2>(iCount), const_cast<const XCHAR**>(argv));
 }

@@ -24,6 +24,11 @@ void ProcessAbort() {
   std::abort();
 }
 
+void ProcessEndImmediate(int iStatus) {
+  if (ProcessEndHook pHook = Hook()) pHook(iStatus, false);
+  ::_exit(iStatus & 0xFF);
+}
+
 ProcessEndHook SetProcessEndHook(ProcessEndHook pHook) {
   ProcessEndHook pOld = Hook();
   Hook() = pHook;

@@ -14,6 +14,11 @@ namespace platform::os {
 // of the application and the low-memory handler). Also goes through the hook.
 [[noreturn]] void ProcessAbort();
 
+// Ends the process at once with the status: no exit functions, no static
+// destructors, no clean-up (the last resort when no memory is left). Also
+// goes through the hook.
+[[noreturn]] void ProcessEndImmediate(int iStatus);
+
 using ProcessEndHook = void (*)(int iStatus, bool bAbort);
 // Installs a hook that sees every process end before it happens; returns the
 // previous hook. A hook may throw (tests turn a process end into an exception).

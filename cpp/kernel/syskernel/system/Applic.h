@@ -13,11 +13,11 @@
 
 #include <cstdint>
 
+#include "kernel/syskernel/system/Strg.h"
 #include "kernel/syskernel/system/XTypes.h"
 
 class FileName;
 class MsgStack;
-class Strg;
 
 // Run state of the application.
 enum ApplicRunState : int32_t {
@@ -63,12 +63,29 @@ class ApplicVersion {
 
 class Applic {
  public:
+  class Option;
+  class Args;
+
   // Ends the process with 11 when an application exists already, with 12 when
   // the application-class flag is not set.
   Applic(const char* pcName, const ApplicVersion& rVersion);
   Applic(const Applic&) = delete;
   Applic& operator=(const Applic&) = delete;
   virtual ~Applic();
+
+  // The program body, called by the program's entry with its arguments; the
+  // result is the process exit code. In this order: the memory reserve, run
+  // state Starting, the global argument list, the kernel's own switches
+  // (ScanArgList: D without a name, Msg and CTB end the run with 0), PathInit
+  // (non-zero: 17), the application name, the character tables, then under
+  // the exception handler the message files, the locale, Main, the release of
+  // the memory reserve and Exit(0). 13 without an application object; 1 when
+  // Exit(0) returns or an exception reaches this handler.
+  static int _main(XINT2 argc, const XCHAR** argv);
+
+  // The kernel's own switches (D, Msg, CTB) of the global argument list: each
+  // one handled is removed. True when the run is to end at once.
+  static bool ScanArgList();
 
   // Virtual operations in slot order.
   virtual void Main(XINT2 argc, const XCHAR** argv);
@@ -123,6 +140,12 @@ class Applic {
   static FileName& rDirData();
   static FileName& rDirHome();
 
+  // The global argument list (null before _main has built it).
+  static Args* pArgs();
+  // A new heap copy of the global argument list (its own entry array over the
+  // same texts); null when there is none.
+  static Args* pArgsCopy();
+
   // Cursor stack of at most 64 types; -1 pops.
   static void PushPopCursor(int iType);
   // False without an application, else the application's bOtherInstance.
@@ -133,6 +156,83 @@ class Applic {
   ApplicVersion _version;
   int32_t _iReserved = 0;
 };
+
+// One option of the command line: sign, ID, optionally ':' and a name,
+// optionally '=' and a value (a value is read only after a name).
+class Applic::Option {
+ public:
+  Option() = default;
+  Option(const Option& r);
+  Option& operator=(const Option& r);
+
+  // Parses an option text into the record; null when the text does not
+  // begin with '-' or '+'. An empty ID leaves only the sign set.
+  Option* Scan(const char* pc);
+
+  char _cSign = 0;              // '-' or '+'
+  char _cId = 0;                // the ID when it is one character long, else 0
+  const char* _pID = nullptr;   // the ID, null when absent
+  const char* _pName = nullptr;
+  const char* _pValue = nullptr;
+
+ private:
+  Strg _sID;
+  Strg _sName;
+  Strg _sValue;
+};
+
+// The argument list: entry 0 is the program; an entry that begins with '-' or
+// '+' is an option until the end marker, the first entry whose first two
+// characters are dashes; every entry after the marker is plain. The list
+// walks with a current index and an end-of-options flag.
+class Applic::Args {
+ public:
+  // Copies the texts; one pair of matching quotes is stripped from each copy
+  // (from the name and the value of an option with ':').
+  Args(int argc, const char* const* argv);
+  // Its own entry array over the same texts; the option record is copied.
+  Args(const Args& r);
+  Args& operator=(const Args&) = delete;
+  virtual ~Args();
+
+  void OptionFirst();
+  void OptionNext();
+  Option* pOptionCurrent();
+  void ArgFirst();
+  void ArgNext();
+  const char* pcArgCurrent();
+  void Skip() { ++_iIndex; }
+  // Removes the current entry: the entries behind it move one place forward.
+  void Remove();
+
+  int32_t iCount() const { return _iCount; }
+  // The entries (null after the last).
+  const char** ppcItems() const { return _ppcItems; }
+  int32_t iIndex() const { return _iIndex; }
+  void SetIndex(int32_t iIndex) { _iIndex = iIndex; }
+  bool bEndOfOptions() const { return _iEndFlag != 0; }
+  void SetEndOfOptions(bool bEnd) { _iEndFlag = bEnd ? 1 : 0; }
+  Option& rOption() { return _option; }
+
+  // Classes of an entry text.
+  static bool bIsEndMarker(const char* pc) { return pc && pc[0] == '-' && pc[1] == '-'; }
+  static bool bIsOption(const char* pc) { return pc && (pc[0] == '-' || pc[0] == '+') && !bIsEndMarker(pc); }
+
+ private:
+  void AdvanceToOption();
+  void AdvanceToArg();
+
+  Option _option;
+  int32_t _iCount = 0;
+  const char** _ppcItems = nullptr;
+  int32_t _iIndex = 0;
+  int32_t _iEndFlag = 0;
+  struct Texts;
+  Texts* _pTexts = nullptr;  // the texts, shared by the copies of a list
+};
+
+// Replaces the global argument list and returns the previous one (tests).
+Applic::Args* ApplicArgsExchange(Applic::Args* pNew);
 
 // The global application instance (null before its constructor has run).
 Applic* pApplic();

@@ -7,6 +7,7 @@
 
 #include "kernel/syskernel/system/Applic.h"
 #include "kernel/syskernel/system/DebugPrint.h"
+#include "kernel/syskernel/system/LogConfig.h"
 
 namespace {
 
@@ -209,8 +210,8 @@ void Logger::PrintAll() {
 }
 
 void Logger::ReadConfigFile() {
-  // The logging configuration file is read by the configuration part of the
-  // logging system; without it the loggers keep their defaults.
+  // "Logger.config" beside the program; a missing file leaves the defaults.
+  LogConfigReadFile(sLogConfigFileName());
 }
 
 void Logger::ForEach(void (*pfnVisit)(Logger& rLogger, void* pData), void* pData) {

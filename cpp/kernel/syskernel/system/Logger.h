@@ -63,6 +63,17 @@ class LogHandler {
   bool bAutoFlush() const { return _bAutoFlush; }
   bool bAppend() const { return _bAppend; }
 
+  // The shared handlers named in the logging configuration (LogHandlers.cpp):
+  // created on first request with level ALL, never destroyed.
+  static LogHandler* pDefaultFileHandler();
+  static LogHandler* pDefaultMsgBoxHandler();
+  static LogHandler* pDefaultOutputDebugHandler();
+  // Expands %h (home directory), %p (program directory), %t (temporary
+  // directory) and %% in a log file name pattern.
+  static Strg sReplaceSpecialCharacter(const char* pcPattern);
+  // The header written at the top of every log.
+  static Strg sLogHeader();
+
  protected:
   bool bIsLoggable(LogLevel eLevel) const { return eLevel >= _eHandlerLevel; }
 
@@ -138,6 +149,9 @@ class Logger {
   static void PrintAll();
   // Reads and applies the logging configuration file (once, on creation of the root).
   static void ReadConfigFile();
+  // Applies one configuration parameter to a logger and stores it in the
+  // parameter store (LogConfig.cpp).
+  static void SetConfigParameter(Logger& rLogger, const char* pcParameter, const char* pcValue);
   // Calls the function for every logger, in name order.
   static void ForEach(void (*pfnVisit)(Logger& rLogger, void* pData), void* pData);
 
