@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev
   libboost-program-options-dev
+  libboost-regex-dev unixodbc-dev odbcinst libsqliteodbc uuid-dev
   libxml2-dev zlib1g-dev
 )
 

@@ -22,6 +22,7 @@
 
 #include "kernel/syskernel/arithmetic/Vector2.h"
 #include "kernel/syskernel/arithmetic/Vector3.h"
+#include "kernel/syskernel/system/Color.h"
 #include "kernel/syskernel/system/XTypes.h"
 
 // The automation-wrapper hook of kernel objects that hand out an automation
@@ -208,6 +209,11 @@ class ArrPos2 : public ArrayTempl<Position2, 16, 16> {
 };
 
 class ArrPos3 : public ArrayTempl<Position3, 16, 16> {
+ public:
+  using ArrayTempl::ArrayTempl;
+};
+
+class ArrayColor : public ArrayTempl<Color, 16, 16> {
  public:
   using ArrayTempl::ArrayTempl;
 };

@@ -60,6 +60,7 @@ TEST_F(ArrayTest, ElementSizes) {
   EXPECT_EQ(ArrayP().ElementSize(), sizeof(void*));  // pointer-sized, not 4 bytes
   EXPECT_EQ(ArrPos2().ElementSize(), 16u);
   EXPECT_EQ(ArrPos3().ElementSize(), 24u);
+  EXPECT_EQ(ArrayColor().ElementSize(), 3u);
 }
 
 TEST_F(ArrayTest, GrowthRule) {
