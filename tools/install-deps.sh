@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   libboost-program-options-dev
   libboost-regex-dev unixodbc-dev odbcinst libsqliteodbc uuid-dev
+  libgsf-1-dev python3-olefile
   libxml2-dev zlib1g-dev
 )
 
