@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev
+  libcairo2-dev libpixman-1-dev
   libboost-program-options-dev
   libboost-regex-dev unixodbc-dev odbcinst libsqliteodbc uuid-dev
   libgsf-1-dev python3-olefile
