@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev
   libcairo2-dev libpixman-1-dev
+  libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core
   libboost-program-options-dev
   libboost-regex-dev unixodbc-dev odbcinst libsqliteodbc uuid-dev
   libgsf-1-dev python3-olefile

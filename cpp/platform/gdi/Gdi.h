@@ -17,10 +17,10 @@
 //
 // Pixels are exact where drawing code relies on them: one-pixel cosmetic
 // lines leave out their last pixel; every raster operation of SetROP2 acts on
-// every line, curve and shape (and on SetPixelV), bitwise on the colour bits,
-// so XOR drawing twice restores every pixel; fills have no border. Nothing is
-// antialiased. Blits, pattern fills and FillRect use the ternary raster
-// operations and ignore SetROP2.
+// every line, curve, shape and text (and on SetPixelV), bitwise on the colour
+// bits, so XOR drawing twice restores every pixel; fills have no border.
+// Nothing is antialiased. Blits, pattern fills and FillRect use the ternary
+// raster operations and ignore SetROP2.
 //
 // Everything runs on the GUI thread; nothing is locked.
 #pragma once
@@ -37,7 +37,8 @@ BOOL DeleteObject(HGDIOBJ hObject);
 // (or no longer) in the table.
 DWORD GetObjectType(HGDIOBJ h);
 // BITMAP or DIBSECTION (for a DIB section, when the buffer holds one), LOGPEN,
-// LOGBRUSH, WORD (palette entry count). With a null buffer: the size needed.
+// LOGBRUSH, LOGFONTA, WORD (palette entry count). With a null buffer: the size
+// needed.
 int GetObject(HGDIOBJ h, int cbBuffer, void* pv);
 int GetObjectA(HGDIOBJ h, int cbBuffer, void* pv);
 // The object of a kind (OBJ_PEN, OBJ_BRUSH, OBJ_BITMAP, OBJ_PAL, OBJ_FONT)
@@ -211,11 +212,6 @@ int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
 BOOL InvertRect(HDC hDC, const RECT* lprc);
 // The dotted frame of a focused item, drawn in XOR: drawing it twice erases it.
 BOOL DrawFocusRect(HDC hDC, const RECT* lprc);
-// Only the opaque rectangle (ETO_OPAQUE, background colour); text output
-// belongs to the text calls and is not drawn yet (the result is then false).
-BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, const char* lpString,
-                 UINT c, const INT* lpDx);
-
 // Colour to monochrome: the source's background colour becomes white, every
 // other colour black. Monochrome to colour: 0 bits take the destination's text
 // colour, 1 bits its background colour.
@@ -240,6 +236,99 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
 int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
                       UINT StartScan, UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi,
                       UINT ColorUse);
+
+// ---- fonts ---------------------------------------------------------------
+
+// Logical fonts are matched to the installed outline fonts: the face names
+// the program asks for (Arial, Times New Roman, Courier New, MS Sans Serif,
+// MS Shell Dlg, ...) through a table of equivalents (Liberation, then DejaVu),
+// other names when a family of that name is installed; anything else, and an
+// empty name, gets the default face of the font's pitch and family (sans
+// serif unless fixed pitch, FF_MODERN or FF_ROMAN ask otherwise). Weight and
+// italic select the face of the family, or are synthesised. The face name is
+// kept cut to 31 characters. Glyphs turn by the escapement; the orientation
+// is not used. Nothing is antialiased.
+HFONT CreateFontIndirectA(const LOGFONTA* lplf);
+HFONT CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
+                  DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
+                  DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily,
+                  const char* pszFaceName);
+// The family name of the installed font the context's font maps to; with a
+// null buffer the length needed (with the terminating null). Answers the
+// number of characters copied with the null.
+int GetTextFaceA(HDC hdc, int c, char* lpName);
+// The file name (without its directory) of that installed font: the
+// counterpart of the system's list of font files. Same results as
+// GetTextFaceA.
+int GetFontFileA(HDC hdc, int c, char* lpName);
+// Metrics of the selected font in logical units.
+BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* lptm);
+BOOL GetTextMetrics(HDC hdc, TEXTMETRICA* lptm);
+// The record followed by its four names. With a null buffer the size
+// needed; otherwise the first cjCopy bytes of both are copied and their
+// number answered. 0 on failure.
+UINT GetOutlineTextMetricsA(HDC hdc, UINT cjCopy, OUTLINETEXTMETRICA* potm);
+// GGO_METRICS or GGO_NATIVE (outline records in device units, y upwards,
+// origin on the baseline, transformed by lpmat2) of one character. With a
+// null buffer the size needed; a character without outline needs 0 bytes.
+// GDI_ERROR on failure.
+DWORD GetGlyphOutlineW(HDC hdc, UINT uChar, UINT fuFormat, GLYPHMETRICS* lpgm, DWORD cjBuffer,
+                       void* pvBuffer, const MAT2* lpmat2);
+DWORD GetGlyphOutlineA(HDC hdc, UINT uChar, UINT fuFormat, GLYPHMETRICS* lpgm, DWORD cjBuffer,
+                       void* pvBuffer, const MAT2* lpmat2);
+// The installed outline fonts and the equivalents of the face table, in
+// alphabetical order: with an empty face name one call per family, with a
+// face name one call per style of that family. Only the default and ANSI
+// character sets are listed. Answers the last callback result.
+int EnumFontFamiliesExA(HDC hdc, LOGFONTA* lpLogfont, FONTENUMPROCA lpProc, LPARAM lParam,
+                        DWORD dwFlags);
+
+// ---- text ----------------------------------------------------------------
+
+// Narrow text is code page 1252, wide text UTF-16. Text is drawn in the text
+// colour; in the OPAQUE background mode its cell (advance by ascent plus
+// descent) is first filled with the background colour. Glyphs and cells are
+// combined with the destination by SetROP2's raster operation like every
+// other primitive. The reference point follows SetTextAlign: TA_LEFT,
+// TA_CENTER or TA_RIGHT of the advance; TA_TOP, TA_BASELINE or TA_BOTTOM of
+// the cell; with TA_UPDATECP the current position is the reference point
+// and moves on by the advance (TA_LEFT: to the end, TA_RIGHT: to the start).
+BOOL TextOutA(HDC hdc, int x, int y, const char* lpString, int c);
+// lpDx (may be null) gives the distance from each character's origin to the
+// next one's, in logical units. ETO_OPAQUE fills lprect with the background
+// colour (always by copying) before the text; ETO_CLIPPED keeps the text
+// inside lprect.
+BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, const char* lpString,
+                 UINT c, const INT* lpDx);
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, const char16_t* lpString,
+                 UINT c, const INT* lpDx);
+// Tabs move to the next tab stop: every lpnTabStopPositions[0] logical units
+// with one position, at the positions given with several (then on at
+// multiples of eight average character widths), at multiples of eight
+// average character widths with none; stops count from nTabOrigin. The
+// result holds the width in its low 16 bits and the height in its high 16
+// bits (0 on failure).
+LONG TabbedTextOutA(HDC hdc, int x, int y, const char* lpString, int chCount, int nTabPositions,
+                    const INT* lpnTabStopPositions, int nTabOrigin);
+DWORD GetTabbedTextExtentA(HDC hdc, const char* lpString, int chCount, int nTabPositions,
+                           const INT* lpnTabStopPositions);
+// Text formatted in a rectangle (cchText -1: up to the terminating null).
+// Lines break at CR, LF and CR LF (not with DT_SINGLELINE) and, with
+// DT_WORDBREAK, between words; DT_VCENTER and DT_BOTTOM place a single line.
+// "&" underlines the next character ("&&" is one "&") unless DT_NOPREFIX;
+// DT_HIDEPREFIX drops the underline. DT_END_ELLIPSIS ends a line that is too
+// wide with "...". DT_EXPANDTABS expands tabs to every eight average
+// character widths, or with DT_TABSTOP to the number of characters in bits 8
+// to 15 (which then carry no other flags). Lines are the cell height apart
+// (DT_EXTERNALLEADING adds the font's external leading). The context's text
+// alignment is not used. Drawn clipped to the rectangle unless DT_NOCLIP. With
+// DT_CALCRECT nothing is drawn: right and bottom of the rectangle become
+// those of the text. Answers the height of the text (with DT_VCENTER or
+// DT_BOTTOM: the offset of its bottom from the rectangle's top), 0 on failure.
+int DrawTextA(HDC hdc, const char* lpchText, int cchText, RECT* lprc, UINT format);
+// The advance of the text and the cell height, in logical units.
+BOOL GetTextExtentPoint32A(HDC hdc, const char* lpString, int c, SIZE* psizl);
+BOOL GetTextExtentPoint32W(HDC hdc, const char16_t* lpString, int c, SIZE* psizl);
 
 // ---- rectangle arithmetic ------------------------------------------------
 

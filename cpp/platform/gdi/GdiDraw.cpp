@@ -472,22 +472,4 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   return RefFromArgb(d.t.buf.Get(p.x, p.y));
 }
 
-BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, const char* lpString,
-                 UINT c, const INT* lpDx) {
-  (void)x;
-  (void)y;
-  (void)lpString;
-  (void)lpDx;
-  Draw d;
-  if (!Begin(hdc, d)) return 0;
-  if ((options & ETO_OPAQUE) && lprect) {
-    RECT r = LpRectToDp(d.dc->st, lprect->left, lprect->top, lprect->right, lprect->bottom);
-    Mask m = MaskFor(d.t, r.left, r.top, r.right, r.bottom);
-    for (int yy = m.y0; yy < m.y0 + m.h; ++yy)
-      for (int xx = m.x0; xx < m.x0 + m.w; ++xx) m.At(xx, yy) = 1;
-    CompositeRop2(d.t, m, SolidPaint(ColourOf(d.dc, d.dc->st.bk, d.t.buf.bpp)), Paint(), R2_COPYPEN);
-  }
-  return c == 0 ? 1 : 0;
-}
-
 }  // namespace platform::gdi

@@ -197,7 +197,17 @@ struct PaletteObj : Object {
   std::vector<PALETTEENTRY> entries;
 };
 
-struct FontObj : Object {};
+struct FontFace;  // GdiFontInternal.h
+
+// A logical font; the installed face it maps to is found on first use.
+struct FontObj : Object {
+  LOGFONTA lf{};
+  std::shared_ptr<const FontFace> face;
+};
+// A font object of the description (face name cut to 31 characters).
+std::unique_ptr<FontObj> NewFont(const LOGFONTA& lf);
+// The description of a stock font (OEM_FIXED_FONT ... DEFAULT_GUI_FONT).
+LOGFONTA StockFontDesc(int i);
 
 struct RegionObj : Object {
   Rgn rgn;

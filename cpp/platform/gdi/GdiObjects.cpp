@@ -74,9 +74,7 @@ Stock& TheStock() {
     st->objects[NULL_PEN] = StockPen(PS_NULL, 0);
     for (int i : {OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT, DEVICE_DEFAULT_FONT,
                   SYSTEM_FIXED_FONT, DEFAULT_GUI_FONT}) {
-      auto f = std::make_unique<FontObj>();
-      f->type = OBJ_FONT;
-      st->objects[i] = AddStock(std::move(f));
+      st->objects[i] = AddStock(NewFont(StockFontDesc(i)));
     }
     auto pal = std::make_unique<PaletteObj>();
     pal->type = OBJ_PAL;
@@ -271,6 +269,12 @@ int GetObject(HGDIOBJ h, int cbBuffer, void* pv) {
       LOGBRUSH lb{b->style, b->color, ULONG_PTR(b->style == BS_HATCHED ? b->hatch : 0)};
       std::memcpy(pv, &lb, sizeof lb);
       return int(sizeof lb);
+    }
+    case OBJ_FONT: {
+      if (!pv) return int(sizeof(LOGFONTA));
+      if (cbBuffer < int(sizeof(LOGFONTA))) return 0;
+      std::memcpy(pv, &static_cast<FontObj*>(o)->lf, sizeof(LOGFONTA));
+      return int(sizeof(LOGFONTA));
     }
     case OBJ_PAL: {
       if (!pv) return int(sizeof(WORD));

@@ -680,7 +680,6 @@ TEST(GdiPixels, OpaqueRectangleOfTextOutput) {
   EXPECT_TRUE(ExtTextOutA(img.dc(), 0, 0, ETO_OPAQUE, &r, "", 0, nullptr));
   EXPECT_EQ(img.Count(kGreen), 5 * 3);
   EXPECT_EQ(img.At(2, 3), kGreen);
-  EXPECT_FALSE(ExtTextOutA(img.dc(), 0, 0, 0, nullptr, "text", 4, nullptr)) << "text is not drawn yet";
 }
 
 }  // namespace
