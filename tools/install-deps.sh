@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   libcairo2-dev libpixman-1-dev
   libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core
+  libegl-dev libgl-dev libglu1-mesa-dev libglew-dev libegl-mesa0 libgl1-mesa-dri
   libboost-program-options-dev
   libboost-regex-dev unixodbc-dev odbcinst libsqliteodbc uuid-dev
   libgsf-1-dev python3-olefile
