@@ -1,0 +1,113 @@
+// Log memory: the store of the object images that the undo history keeps.
+//
+// A block is named by a 32-bit handle, never by a pointer, so that the store
+// may move blocks out of the address space and back. Handle 0 names no block.
+// A block begins with a 4-byte word holding its length in bytes (header
+// included: the requested size plus 4, rounded up to a multiple of 4); the
+// caller's data follows it.
+//
+// This store keeps every block on the program heap. Its interface is the one
+// the paged store with its swap file keeps, so that the undo engine can take
+// its place without touching the callers.
+//
+// LogImageWriter and LogImageReader carry the heap content that an object owns
+// (texts, buffers) into its image and back, behind the object's raw bytes:
+// an object is never restored by copying pointers to heap memory it owns.
+#pragma once
+
+#include <cstdint>
+
+class Strg;
+
+class LogMemHandle;
+
+class LogMem {
+ public:
+  // A new block for w4Size bytes of data; the first call initialises the store.
+  static uint32_t Alloc(uint32_t w4Size);
+  // Frees the block; handle 0 is ignored.
+  static void Free(uint32_t w4Handle);
+  // Address of the block's data (behind the length word); null for handle 0
+  // or a handle that names no block. Valid until the next log-memory call.
+  static void* pAddress(uint32_t w4Handle);
+  // Data size of the block (its length minus the length word, that is the
+  // requested size rounded up to 4); 0 for handle 0 or an unknown handle.
+  static uint32_t w4DataSize(uint32_t w4Handle);
+  // Number of live blocks (diagnostics and tests).
+  static uint32_t w4BlockCount();
+  // Length of a block for a request of w4Size bytes.
+  static constexpr uint32_t w4BlockLength(uint32_t w4Size) { return (w4Size + 7u) & ~3u; }
+};
+
+// A 32-bit value naming a block of the log memory. Copying copies the name;
+// the block is freed by whoever owns it (LogMem::Free or Free here).
+class LogMemHandle {
+ public:
+  LogMemHandle() = default;
+  // Allocates a block of w4Size bytes.
+  explicit LogMemHandle(uint32_t w4Size) : _w4Handle(LogMem::Alloc(w4Size)) {}
+  static LogMemHandle FromValue(uint32_t w4Handle) {
+    LogMemHandle h;
+    h._w4Handle = w4Handle;
+    return h;
+  }
+
+  uint32_t w4Value() const { return _w4Handle; }
+  bool bIsNull() const { return _w4Handle == 0; }
+  void* pAddress() const { return LogMem::pAddress(_w4Handle); }
+  uint32_t w4DataSize() const { return LogMem::w4DataSize(_w4Handle); }
+  // Frees the block and clears the handle.
+  void Free() {
+    LogMem::Free(_w4Handle);
+    _w4Handle = 0;
+  }
+  bool operator==(const LogMemHandle& r) const { return _w4Handle == r._w4Handle; }
+
+ private:
+  uint32_t _w4Handle = 0;
+};
+
+// Appends owned content to an image block behind the object's raw bytes.
+// Writing past the room the object announced is refused (nothing written,
+// bOverflow set).
+class LogImageWriter {
+ public:
+  LogImageWriter(void* pDest, uint32_t w4Room) : _pc(static_cast<char*>(pDest)), _w4Room(w4Room) {}
+  void Write(const void* pData, uint32_t w4Size);
+  void WriteU32(uint32_t w);
+  // The text's length (4 bytes) and its characters, without terminator.
+  void WriteStrg(const Strg& r);
+  void WriteText(const char* pc, uint32_t w4Length);
+  uint32_t w4Used() const { return _w4Used; }
+  bool bOverflow() const { return _bOverflow; }
+  // Image room that WriteStrg needs for the text.
+  static uint32_t w4StrgSize(const Strg& r);
+
+ private:
+  char* _pc;
+  uint32_t _w4Room;
+  uint32_t _w4Used = 0;
+  bool _bOverflow = false;
+};
+
+// Reads owned content back from an image block. Reading past the end gives
+// zero bytes and sets bOverflow.
+class LogImageReader {
+ public:
+  LogImageReader(const void* pSource, uint32_t w4Size)
+      : _pc(static_cast<const char*>(pSource)), _w4Size(w4Size) {}
+  void Read(void* pData, uint32_t w4Size);
+  uint32_t w4ReadU32();
+  // Restores a text whose record was overwritten byte for byte with the
+  // image: a new buffer is made; the stale buffer pointer of the image is
+  // neither read nor freed.
+  void ReadStrgInto(Strg& r);
+  uint32_t w4Used() const { return _w4Used; }
+  bool bOverflow() const { return _bOverflow; }
+
+ private:
+  const char* _pc;
+  uint32_t _w4Size;
+  uint32_t _w4Used = 0;
+  bool _bOverflow = false;
+};

@@ -1,0 +1,711 @@
+#include "kernel/syskernel/xobject/XSet.h"
+
+#include <vector>
+
+#include "kernel/syskernel/system/DebugPrint.h"
+#include "kernel/syskernel/system/MsgConst.h"
+#include "kernel/syskernel/system/XError.h"
+#include "kernel/syskernel/system/XStr.h"
+#include "kernel/syskernel/xobject/XAStream.h"
+#include "kernel/syskernel/xobject/XArray.h"
+#include "kernel/syskernel/xobject/XBStream.h"
+#include "kernel/syskernel/xobject/XValue.h"
+
+XCLASS_DEFINE_STORED(XSet, "XSet", XCollection, 1);
+XCLASS_DEFINE(XTypeSet, "XTypeSet", XSet, 1);
+XCLASS_DEFINE(XLookupKey, "XLookupKey", XObject, 1);
+XCLASS_DEFINE_STORED(XAssoc, "XAssoc", XLookupKey, 1);
+XCLASS_DEFINE_STORED(XDictionary, "XDictionary", XSet, 1);
+XCLASS_DEFINE(XIdentDict, "XIdentDict", XDictionary, 1);
+
+namespace {
+
+constexpr const char* PC_MODULE = "cpp\\kernel\\syskernel\\xobject\\src\\XSet";
+
+// The 32-bit golden-ratio constant of the multiplicative hash.
+constexpr uint32_t W4_GOLDEN = 2654435769u;
+
+// The smallest size of a stored element: one OBJ_REF record.
+constexpr uint32_t W4_MIN_RECORD_BYTES = 8;
+
+// An address folded to 32 bits.
+uint32_t w4AddressHash(const void* p) {
+  const auto u = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
+  return static_cast<uint32_t>(u ^ (u >> 32));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- XSet: layout
+
+bool XSet::bLayoutFor(uint32_t w4Capacity) {
+  if (w4Capacity == 0 || w4Capacity > W4_CAPACITY_MAX) {
+    XERROR(PC_MODULE, 675, ErrInternalIllegal, "XSet::CapacitySet / Allocation Size");
+    return false;
+  }
+  uint32_t w4Digits = 0;
+  for (uint32_t w = w4Capacity - 1; w != 0; w >>= 1) ++w4Digits;
+  _w4Bits = 1 + w4Digits;
+  _w4Modul = (1u << _w4Bits) - 1;
+  _w4Count = 0;
+  return true;
+}
+
+bool XSet::bIsEmptyBucket(const XObject* p) const { return !p || p == pXNil(); }
+
+XSet::XSet(uint32_t w4Capacity, XClass* pCls) : XCollection(pCls) {
+  // A capacity that cannot be had (reported) gives the smallest table.
+  if (!bLayoutFor(w4Capacity)) bLayoutFor(1);
+  _pBuckets = new XArray(w4BucketCount());
+  if (_pBuckets->w4Size() != w4BucketCount()) {
+    bLayoutFor(1);
+    _pBuckets->ReSize(w4BucketCount());
+  }
+}
+
+XSet::XSet(const XSet& rOther)
+    : Loggable(rOther),
+      XCollection(rOther),
+      _w4Count(rOther._w4Count),
+      _w4Bits(rOther._w4Bits),
+      _w4Modul(rOther._w4Modul),
+      _pBuckets(new XArray(*rOther._pBuckets)) {}
+
+template <class S>
+void XSet::ReadElements(S& rStream) {
+  uint32_t w4Capacity = 0;
+  uint32_t w4Count = 0;
+  rStream >> w4Capacity;
+  rStream >> w4Count;
+  rStream.CountCheck(w4Count, W4_MIN_RECORD_BYTES, "XSet");
+  if (w4Capacity == 0 || w4Capacity > W4_CAPACITY_MAX || w4Count > w4Capacity) {
+    XStream::FatalError("XSet: damaged capacity or count");
+  }
+  bLayoutFor(w4Capacity);
+  _pBuckets = new XArray(w4BucketCount());
+  if (_pBuckets->w4Size() != w4BucketCount()) {
+    delete _pBuckets;
+    _pBuckets = nullptr;
+    XStream::FatalError("XSet: no room for the stored capacity");
+  }
+  try {
+    for (uint32_t i = 0; i < w4Count; ++i) {
+      // An element equal to one stored already is dropped (neither stored nor freed).
+      Insert(rStream.ReadObj(XObject::ClassObj()));
+    }
+  } catch (...) {
+    // The destructor does not run for an object whose constructor failed.
+    delete _pBuckets;
+    _pBuckets = nullptr;
+    throw;
+  }
+}
+
+XSet::XSet(XAStream& rStream, uint16_t w2Version, XClass* pCls) : XCollection(rStream, w2Version, pCls) {
+  ReadElements(rStream);
+}
+
+XSet::XSet(XBStream& rStream, uint16_t w2Version, XClass* pCls) : XCollection(rStream, w2Version, pCls) {
+  ReadElements(rStream);
+}
+
+XSet::~XSet() {
+  delete _pBuckets;
+  _pBuckets = nullptr;
+}
+
+XSet& XSet::operator=(const XSet& rOther) {
+  if (&rOther == this) return *this;
+  delete _pBuckets;
+  _pBuckets = new XArray(*rOther._pBuckets);
+  _w4Count = rOther._w4Count;
+  _w4Bits = rOther._w4Bits;
+  _w4Modul = rOther._w4Modul;
+  return *this;
+}
+
+bool XSet::operator==(const XSet& rOther) const {
+  if (_w4Count != rOther._w4Count) return false;
+  XIterator iter(*this);
+  while (XObject* pElement = iter.pNext()) {
+    if (!rOther.bIncludes(pElement)) return false;
+  }
+  return true;
+}
+
+XSet* XSet::pIntersection(const XSet& rOther) const {
+  auto* pResult = new XSet(*this);
+  // Collected first: removing moves elements between buckets.
+  std::vector<XObject*> vDrop;
+  XIterator iter(*this);
+  while (XObject* pElement = iter.pNext()) {
+    if (!rOther.bIncludes(pElement)) vDrop.push_back(pElement);
+  }
+  for (XObject* pElement : vDrop) pResult->Remove(pElement);
+  return pResult;
+}
+
+// ---------------------------------------------------------------- XSet: buckets
+
+XObject* XSet::pBucketAt(int32_t iIndex) const { return (*_pBuckets)[iIndex]; }
+
+void XSet::BucketPut(int32_t iIndex, XObject* pObject) { _pBuckets->AtPutRaw(iIndex, pObject); }
+
+uint32_t XSet::w4PlaceHashOf(const XObject* pObject) const { return pObject->Hash(); }
+
+bool XSet::bSlotMatch(const XObject* pStored, const XObject* pProbe) const { return pStored->IsEqual(pProbe) != 0; }
+
+int32_t XSet::iHomeOf(const XObject* pObject) const {
+  const uint32_t w4Product = w4PlaceHashOf(pObject) * W4_GOLDEN;
+  return static_cast<int32_t>(w4Product >> (32 - _w4Bits));
+}
+
+int32_t XSet::iSlotSearch(const XObject* pObject) const {
+  int32_t i = iHomeOf(pObject);
+  // The table is at most half full, so the search meets an empty bucket; the
+  // bound only guards a table filled behind the set's back (BucketPut).
+  for (uint32_t w4Probes = 0; w4Probes <= _w4Modul; ++w4Probes) {
+    const XObject* pStored = (*_pBuckets)[i];
+    if (bIsEmptyBucket(pStored) || bSlotMatch(pStored, pObject)) return i;
+    i = static_cast<int32_t>((static_cast<uint32_t>(i) - 1) & _w4Modul);
+  }
+  return i;
+}
+
+int32_t XSet::iSlotOf(const XObject* pObject) const { return iSlotSearch(pObject); }
+
+XObject* XSet::pFind(const XObject* pObject) const {
+  if (!pObject) return pXNil();
+  return (*_pBuckets)[iSlotOf(pObject)];
+}
+
+XObject* XSet::Insert(XObject* pObject) {
+  // The nil object marks an empty bucket and cannot be stored.
+  if (bIsEmptyBucket(pObject)) return pXNil();
+  const int32_t i = iSlotOf(pObject);
+  XObject* pStored = (*_pBuckets)[i];
+  if (!bIsEmptyBucket(pStored)) return pStored;
+  _pBuckets->AtPutRaw(i, pObject);
+  ++_w4Count;
+  if (static_cast<uint32_t>(Capacity()) < _w4Count) CapacitySet(2u * static_cast<uint32_t>(Capacity()));
+  return pObject;
+}
+
+void XSet::CapacitySet(uint32_t w4Capacity) {
+  if (w4Capacity == 0 || w4Capacity > W4_CAPACITY_MAX) {
+    XERROR(PC_MODULE, 675, ErrInternalIllegal, "XSet::CapacitySet / Allocation Size");
+    return;
+  }
+  if (_w4Count >= w4Capacity) return;
+  const uint32_t w4OldBits = _w4Bits;
+  const uint32_t w4OldModul = _w4Modul;
+  if (_w4Count == 0) {
+    bLayoutFor(w4Capacity);
+    _pBuckets->ReSize(w4BucketCount());
+    if (_pBuckets->w4Size() != w4BucketCount()) {
+      _w4Bits = w4OldBits;
+      _w4Modul = w4OldModul;
+    }
+    return;
+  }
+  // The elements leave their buckets in bucket order and go in once more.
+  XArray arrTemp(_w4Count);
+  uint32_t w4Moved = 0;
+  XObject* pNil = pXNil();
+  for (uint32_t i = 0; i <= _w4Modul && w4Moved < _w4Count; ++i) {
+    XObject* pElement = (*_pBuckets)[static_cast<int32_t>(i)];
+    if (bIsEmptyBucket(pElement)) continue;
+    arrTemp.AtPutRaw(static_cast<int32_t>(w4Moved++), pElement);
+    _pBuckets->AtPutRaw(static_cast<int32_t>(i), pNil);
+  }
+  bLayoutFor(w4Capacity);
+  _pBuckets->ReSize(w4BucketCount());
+  if (_pBuckets->w4Size() != w4BucketCount()) {
+    // The table could not grow (reported): the elements go back into it.
+    _w4Bits = w4OldBits;
+    _w4Modul = w4OldModul;
+    _w4Count = 0;
+  }
+  for (uint32_t i = 0; i < w4Moved; ++i) Insert(arrTemp[static_cast<int32_t>(i)]);
+}
+
+void XSet::DeleteAll() {
+  _pBuckets->DeleteAll();
+  _w4Count = 0;
+}
+
+// ---------------------------------------------------------------- XSet: XObject
+
+uint32_t XSet::Hash() const {
+  uint32_t w4Hash = 0;
+  XIterator iter(*this);
+  while (XObject* pElement = iter.pNext()) w4Hash ^= pElement->Hash();
+  return w4Hash;
+}
+
+int XSet::IsEqual(const XObject* pOther) const {
+  if (!pOther || pOther->pClassOf() != ClassObj()) return 0;
+  return *this == *static_cast<const XSet*>(pOther) ? 1 : 0;
+}
+
+void XSet::Print(const char* pcHeading) const {
+  PrintHead(pcHeading);
+  DebugPrintf("w4Count = %d", static_cast<int>(_w4Count));
+  DebugPrintf("w4Modul = %d", static_cast<int>(_w4Modul));
+  PrintTail(pcHeading);
+}
+
+void XSet::DeepenShallowCopy() { _pBuckets->DeepenShallowCopy(); }
+
+void XSet::StoreObjData(XBStream& rStream) {
+  XCollection::StoreObjData(rStream);
+  rStream << static_cast<uint32_t>(Capacity());
+  rStream << _w4Count;
+  XIterator iter(*this);
+  while (XObject* pElement = iter.pNext()) rStream.StoreObject(pElement);
+}
+
+void XSet::StoreObjData(XAStream& rStream) {
+  XCollection::StoreObjData(rStream);
+  rStream << static_cast<uint32_t>(Capacity()) << NewLine;
+  rStream << _w4Count << NewLine;
+  XIterator iter(*this);
+  while (XObject* pElement = iter.pNext()) rStream.StoreObject(pElement);
+}
+
+// ---------------------------------------------------------------- XSet: XCollection
+
+XObject* XSet::pNext(XIterator& rIter) const {
+  while (rIter.w4Index >= 0 && static_cast<uint32_t>(rIter.w4Index) <= _w4Modul) {
+    XObject* pElement = (*_pBuckets)[rIter.w4Index++];
+    if (!bIsEmptyBucket(pElement)) return pElement;
+  }
+  return nullptr;
+}
+
+XObject* XSet::Add(XObject* pObject) { return Insert(pObject); }
+
+XObject* XSet::Remove(XObject* pObject) {
+  if (bIsEmptyBucket(pObject)) return pXNil();
+  int32_t i = iSlotOf(pObject);
+  XObject* pRemoved = (*_pBuckets)[i];
+  if (bIsEmptyBucket(pRemoved)) return pXNil();
+  XObject* pNil = pXNil();
+  // Knuth's algorithm R for a probe sequence that runs downward: the gap at
+  // j is filled by a later element of the run whose home does not lie
+  // cyclically in [i, j).
+  int32_t j = i;
+  _pBuckets->AtPutRaw(j, pNil);
+  for (;;) {
+    i = static_cast<int32_t>((static_cast<uint32_t>(i) - 1) & _w4Modul);
+    XObject* pElement = (*_pBuckets)[i];
+    if (bIsEmptyBucket(pElement)) break;
+    const int32_t r = iHomeOf(pElement);
+    if ((i <= r && r < j) || (r < j && j < i) || (j < i && i <= r)) continue;
+    _pBuckets->AtPutRaw(j, pElement);
+    j = i;
+    _pBuckets->AtPutRaw(j, pNil);
+  }
+  --_w4Count;
+  return pRemoved;
+}
+
+XObject* XSet::RemoveAll() {
+  _pBuckets->RemoveAll();
+  _w4Count = 0;
+  return nullptr;
+}
+
+int32_t XSet::iOccurrencesOf(const XObject* pObject) const {
+  if (bIsEmptyBucket(pObject)) return 0;
+  return bIsEmptyBucket(pFind(pObject)) ? 0 : 1;
+}
+
+int32_t XSet::Capacity() const { return static_cast<int32_t>((_w4Modul + 1) / 2); }
+
+// ---------------------------------------------------------------- XTypeSet
+
+XTypeSet::XTypeSet() : XSet(16, ClassObj()) {}
+
+XTypeSet::XTypeSet(XClass* pClass) : XSet(16, ClassObj()) { XSet::Add(pClass); }
+
+XTypeSet::XTypeSet(const XTypeSet& rOther) : Loggable(rOther), XSet(rOther) {}
+
+XTypeSet::~XTypeSet() = default;
+
+void XTypeSet::AddTyped(XClass* pClass) { XSet::Add(pClass); }
+
+void XTypeSet::RemoveTyped(XClass* pClass) { XSet::Remove(pClass); }
+
+namespace {
+
+// The classes of a type set (a snapshot: changing the set moves elements
+// between buckets).
+std::vector<XClass*> ClassesOf(const XSet& rSet) {
+  std::vector<XClass*> v;
+  XIterator iter(rSet);
+  while (XObject* pElement = iter.pNext()) {
+    if (auto* pClass = dynamic_cast<XClass*>(pElement)) v.push_back(pClass);
+  }
+  return v;
+}
+
+// The class test on classes: version 0 counts as derived from every class.
+bool bKindOf(const XClass* pClass, const XClass* pBase) {
+  return pClass->w2Version() == 0 || pClass->bDerivesFrom(pBase);
+}
+
+}  // namespace
+
+void XTypeSet::RemoveChainOf(const XClass* pClass) {
+  for (;;) {
+    bool bRemoved = false;
+    for (XClass* pMember : ClassesOf(*this)) {
+      if (bKindOf(pMember, pClass)) {
+        RemoveTyped(pMember);
+        bRemoved = true;
+        break;
+      }
+    }
+    if (!bRemoved) return;
+  }
+}
+
+int XTypeSet::bHoldsBaseOf(const XClass* pClass) const {
+  if (!pClass) return 0;
+  if (pClass->w2Version() == 0 && Size() > 0) return 1;
+  for (XClass* pMember : ClassesOf(*this)) {
+    if (pClass->bDerivesFrom(pMember)) return 1;
+  }
+  return 0;
+}
+
+int XTypeSet::bHoldsClassOf(const XObject* pObject) const {
+  return pObject ? bHoldsBaseOf(pObject->pClassOf()) : 0;
+}
+
+int XTypeSet::bAllDerivedFrom(const XClass* pClass) const {
+  for (XClass* pMember : ClassesOf(*this)) {
+    if (!bKindOf(pMember, pClass)) return 0;
+  }
+  return 1;
+}
+
+void XTypeSet::ExpandToLeafClasses() {
+  XClass* pKept = nullptr;
+  for (;;) {
+    bool bExpanded = false;
+    for (XClass* pMember : ClassesOf(*this)) {
+      const std::vector<XClass*>& rvSubs = pMember->rSubClasses();
+      if (rvSubs.empty()) continue;
+      for (XClass* pSub : rvSubs) AddTyped(pSub);
+      if (XStrCmp(pMember->pcName(), "XOpText2") == 0) pKept = pMember;
+      RemoveTyped(pMember);
+      bExpanded = true;
+    }
+    if (!bExpanded) break;
+  }
+  if (pKept) AddTyped(pKept);
+}
+
+void XTypeSet::Print(const char* pcHeading) const {
+  PrintHead(pcHeading);
+  PrintTail(pcHeading);
+}
+
+// ---------------------------------------------------------------- XLookupKey
+
+XLookupKey::XLookupKey(XObject* pKey, XClass* pCls) : XObject(pCls), _pObjKey(pKey ? pKey : pXNil()) {}
+XLookupKey::XLookupKey(const XLookupKey& rOther) : Loggable(rOther), XObject(rOther), _pObjKey(rOther._pObjKey) {}
+
+XLookupKey::XLookupKey(XAStream& rStream, uint16_t w2Version, XClass* pCls)
+    : XObject(rStream, w2Version, pCls), _pObjKey(pXNil()) {
+  _pObjKey = rStream.ReadObj(XObject::ClassObj());
+  if (!_pObjKey) _pObjKey = pXNil();
+}
+
+XLookupKey::XLookupKey(XBStream& rStream, uint16_t w2Version, XClass* pCls)
+    : XObject(rStream, w2Version, pCls), _pObjKey(pXNil()) {
+  _pObjKey = rStream.ReadObj(XObject::ClassObj());
+  if (!_pObjKey) _pObjKey = pXNil();
+}
+
+XLookupKey::~XLookupKey() = default;
+
+XObject* XLookupKey::pObjKey() const { return _pObjKey; }
+
+XObject* XLookupKey::ObjKeySet(XObject* pKey) {
+  XObject* pOld = _pObjKey;
+  _pObjKey = pKey ? pKey : pXNil();
+  return pOld;
+}
+
+XObject* XLookupKey::ObjValueGet() const { return pXNil(); }
+XObject* XLookupKey::ObjValueGet() { return pXNil(); }
+XObject* XLookupKey::ObjValueSet(XObject*) { return pXNil(); }
+
+uint32_t XLookupKey::Hash() const { return _pObjKey->Hash(); }
+int XLookupKey::IsEqual(const XObject* pOther) const { return pOther ? pOther->IsEqual(_pObjKey) : 0; }
+
+void XLookupKey::Print(const char* pcHeading) const {
+  PrintHead(pcHeading);
+  DebugPrintf("_pObjKey=%s", XPtrFormat(_pObjKey).pc());
+  PrintTail(pcHeading);
+}
+
+int XLookupKey::Compare(const XObject* pOther) const { return pOther ? pOther->Compare(_pObjKey) : 0; }
+
+void XLookupKey::DeepenShallowCopy() { _pObjKey = XObject::pDeepCopyOf(_pObjKey); }
+
+void XLookupKey::StoreObjData(XBStream& rStream) {
+  XObject::StoreObjData(rStream);
+  rStream.StoreObject(_pObjKey);
+}
+
+void XLookupKey::StoreObjData(XAStream& rStream) {
+  XObject::StoreObjData(rStream);
+  rStream.StoreObject(_pObjKey);
+}
+
+// ---------------------------------------------------------------- XAssoc
+
+XAssoc::XAssoc(XObject* pKey, XObject* pValue, XClass* pCls)
+    : XLookupKey(pKey, pCls), _pObjValue(pValue ? pValue : pXNil()) {}
+XAssoc::XAssoc(const XAssoc& rOther) : Loggable(rOther), XLookupKey(rOther), _pObjValue(rOther._pObjValue) {}
+
+XAssoc::XAssoc(XAStream& rStream, uint16_t w2Version, XClass* pCls)
+    : XLookupKey(rStream, w2Version, pCls), _pObjValue(pXNil()) {
+  _pObjValue = rStream.ReadObj(XObject::ClassObj());
+  if (!_pObjValue) _pObjValue = pXNil();
+}
+
+XAssoc::XAssoc(XBStream& rStream, uint16_t w2Version, XClass* pCls)
+    : XLookupKey(rStream, w2Version, pCls), _pObjValue(pXNil()) {
+  _pObjValue = rStream.ReadObj(XObject::ClassObj());
+  if (!_pObjValue) _pObjValue = pXNil();
+}
+
+XAssoc::~XAssoc() = default;
+
+XObject* XAssoc::ObjValueGet() const { return _pObjValue; }
+XObject* XAssoc::ObjValueGet() { return _pObjValue; }
+
+XObject* XAssoc::ObjValueSet(XObject* pValue) {
+  XObject* pOld = _pObjValue;
+  _pObjValue = pValue ? pValue : pXNil();
+  return pOld;
+}
+
+void XAssoc::Print(const char* pcHeading) const {
+  PrintHead(pcHeading);
+  DebugPrintf("_pObjValue=%s", XPtrFormat(_pObjValue).pc());
+  PrintTail(pcHeading);
+}
+
+void XAssoc::DeepenShallowCopy() {
+  XLookupKey::DeepenShallowCopy();
+  _pObjValue = XObject::pDeepCopyOf(_pObjValue);
+}
+
+void XAssoc::StoreObjData(XBStream& rStream) {
+  XLookupKey::StoreObjData(rStream);
+  rStream.StoreObject(_pObjValue);
+}
+
+void XAssoc::StoreObjData(XAStream& rStream) {
+  XLookupKey::StoreObjData(rStream);
+  rStream.StoreObject(_pObjValue);
+}
+
+// ---------------------------------------------------------------- XDictionary
+
+namespace {
+
+const XLookupKey* pKeyOf(const XObject* pElement) { return dynamic_cast<const XLookupKey*>(pElement); }
+
+// Every element of a dictionary read from a stream must be a key.
+void KeysCheck(const XSet& rSet) {
+  XIterator iter(rSet);
+  while (XObject* pElement = iter.pNext()) {
+    if (!pKeyOf(pElement)) {
+      XStream::FatalError(Strg("XDictionary: stored element is no key (") + pElement->pcClassName() + ")");
+    }
+  }
+}
+
+}  // namespace
+
+XDictionary::XDictionary(uint32_t w4Capacity, XClass* pCls) : XSet(w4Capacity, pCls) {}
+XDictionary::XDictionary(const XDictionary& rOther) : Loggable(rOther), XSet(rOther) {}
+
+XDictionary::XDictionary(XAStream& rStream, uint16_t w2Version, XClass* pCls) : XSet(rStream, w2Version, pCls) {
+  KeysCheck(*this);
+}
+
+XDictionary::XDictionary(XBStream& rStream, uint16_t w2Version, XClass* pCls) : XSet(rStream, w2Version, pCls) {
+  KeysCheck(*this);
+}
+
+XDictionary::~XDictionary() = default;
+
+XObject* XDictionary::Add(XObject* pObject) {
+  if (!pKeyOf(pObject)) {
+    XObject::CastDownError("XLookupKey", pObject ? pObject : pXNil());
+    return pXNil();
+  }
+  return XSet::Add(pObject);
+}
+
+XAssoc* XDictionary::AddAssoc(XObject* pKey, XObject* pValue) {
+  auto* pAssoc = new XAssoc(pKey, pValue);
+  XObject* pStored = XSet::Add(pAssoc);
+  if (pStored != pAssoc) {
+    delete pAssoc;
+    return dynamic_cast<XAssoc*>(pStored);
+  }
+  return pAssoc;
+}
+
+XCollection& XDictionary::AddKeysTo(XCollection& rOther) const {
+  XIterator iter(*this);
+  while (XObject* pElement = iter.pNext()) {
+    if (const XLookupKey* pKey = pKeyOf(pElement)) rOther.Add(pKey->pObjKey());
+  }
+  return rOther;
+}
+
+XCollection& XDictionary::AddValuesTo(XCollection& rOther) const { return AddContentsTo(rOther); }
+
+XCollection& XDictionary::AddContentsTo(XCollection& rOther) const {
+  XIterator iter(*this);
+  while (XObject* pElement = iter.pNext()) {
+    if (const XLookupKey* pKey = pKeyOf(pElement)) rOther.Add(pKey->ObjValueGet());
+  }
+  return rOther;
+}
+
+XObject* XDictionary::pAssocAt(const XLookupKey& rKey) const { return pBucketAt(iSlotOf(&rKey)); }
+
+XObject* XDictionary::ValueAt(const XLookupKey& rKey) const {
+  const XLookupKey* pStored = pKeyOf(pAssocAt(rKey));
+  return pStored ? pStored->ObjValueGet() : pXNil();
+}
+
+XObject* XDictionary::ValueAtPut(const XLookupKey& rKey, XObject* pValue) {
+  auto* pStored = const_cast<XLookupKey*>(pKeyOf(pAssocAt(rKey)));
+  return pStored ? pStored->ObjValueSet(pValue) : pXNil();
+}
+
+int XDictionary::bIncludesAssoc(const XLookupKey& rAssoc) const {
+  const XLookupKey* pStored = pKeyOf(pAssocAt(rAssoc));
+  if (!pStored) return 0;
+  return rAssoc.ObjValueGet()->IsEqual(pStored->ObjValueGet()) ? 1 : 0;
+}
+
+int XDictionary::bIncludesKey(const XLookupKey& rKey) const { return pKeyOf(pAssocAt(rKey)) ? 1 : 0; }
+
+XObject* XDictionary::pKeyAtValue(const XObject* pValue) const {
+  if (!pValue) return pXNil();
+  XIterator iter(*this);
+  while (XObject* pElement = iter.pNext()) {
+    const XLookupKey* pKey = pKeyOf(pElement);
+    if (pKey && pValue->IsEqual(pKey->ObjValueGet())) return pKey->pObjKey();
+  }
+  return pXNil();
+}
+
+XObject* XDictionary::pRemoveAssoc(XLookupKey* pAssoc) {
+  XObject* pRemoved = pAssoc ? Remove(pAssoc) : pXNil();
+  if (!pKeyOf(pRemoved)) {
+    XObject::CastDownError("XLookupKey", pRemoved);
+    return pXNil();
+  }
+  return pRemoved;
+}
+
+XObject* XDictionary::RemoveKey(const XLookupKey& rKey) {
+  auto* pStored = const_cast<XLookupKey*>(pKeyOf(pAssocAt(rKey)));
+  if (!pStored) return pXNil();
+  return pRemoveAssoc(pStored);
+}
+
+int32_t XDictionary::iOccurrencesOf(const XObject* pValue) const {
+  if (!pValue) return 0;
+  int32_t iCount = 0;
+  XIterator iter(*this);
+  while (XObject* pElement = iter.pNext()) {
+    const XLookupKey* pKey = pKeyOf(pElement);
+    if (pKey && pValue->IsEqual(pKey->ObjValueGet())) ++iCount;
+  }
+  return iCount;
+}
+
+int XDictionary::Compare(const XObject*) const { return 0; }
+
+int XDictionary::IsEqual(const XObject* pOther) const {
+  if (!pOther || pOther->pClassOf() != ClassObj()) return 0;
+  const auto* pDict = static_cast<const XDictionary*>(pOther);
+  if (pDict->Size() != Size()) return 0;
+  XIterator iter(*this);
+  while (XObject* pElement = iter.pNext()) {
+    const XLookupKey* pKey = pKeyOf(pElement);
+    if (!pKey || !pDict->bIncludesAssoc(*pKey)) return 0;
+  }
+  return 1;
+}
+
+void XDictionary::Print(const char* pcHeading) const {
+  PrintHead(pcHeading);
+  PrintTail(pcHeading);
+}
+
+// ---------------------------------------------------------------- XIdentDict
+
+XIdentDict::XIdentDict(uint32_t w4Capacity, XClass* pCls) : XDictionary(w4Capacity, pCls) {}
+XIdentDict::XIdentDict(const XIdentDict& rOther) : Loggable(rOther), XDictionary(rOther) {}
+XIdentDict::~XIdentDict() = default;
+
+namespace {
+
+// The key object of a probe or stored element of an identity dictionary; an
+// element that is no key is reported and stands for itself.
+const XObject* pIdentKeyOf(const XObject* pElement) {
+  if (const XLookupKey* pKey = pKeyOf(pElement)) return pKey->pObjKey();
+  XObject::CastDownError("XLookupKey", pElement ? pElement : pXNil());
+  return pElement;
+}
+
+}  // namespace
+
+uint32_t XIdentDict::w4PlaceHashOf(const XObject* pObject) const { return w4AddressHash(pIdentKeyOf(pObject)); }
+
+bool XIdentDict::bSlotMatch(const XObject* pStored, const XObject* pProbe) const {
+  return pIdentKeyOf(pStored) == pIdentKeyOf(pProbe);
+}
+
+int32_t XIdentDict::iSlotOf(const XObject* pObject) const { return iSlotSearch(pObject); }
+
+XObject* XIdentDict::pAssocAt(const XObject* pKey) const {
+  const XLookupKey key(const_cast<XObject*>(pKey));
+  return XDictionary::pAssocAt(key);
+}
+
+XObject* XIdentDict::ValueAt(const XObject* pKey) const {
+  const XLookupKey key(const_cast<XObject*>(pKey));
+  return XDictionary::ValueAt(key);
+}
+
+XObject* XIdentDict::ValueAtPut(const XObject* pKey, XObject* pValue) {
+  const XLookupKey key(const_cast<XObject*>(pKey));
+  return XDictionary::ValueAtPut(key, pValue);
+}
+
+int XIdentDict::bIncludesKey(const XObject* pKey) const {
+  const XLookupKey key(const_cast<XObject*>(pKey));
+  return XDictionary::bIncludesKey(key);
+}
+
+void XIdentDict::Print(const char* pcHeading) const {
+  PrintHead(pcHeading);
+  PrintTail(pcHeading);
+}

@@ -1,0 +1,286 @@
+#include "kernel/syskernel/xobject/XStream.h"
+
+#include <string>
+
+#include "kernel/syskernel/system/DebugPrint.h"
+#include "kernel/syskernel/system/Exception.h"
+#include "kernel/syskernel/system/LogStreams.h"
+#include "kernel/syskernel/system/MsgConst.h"
+#include "kernel/syskernel/system/MsgStack.h"
+#include "kernel/syskernel/system/Strg.h"
+#include "kernel/syskernel/system/XError.h"
+#include "kernel/syskernel/xobject/XClass.h"
+#include "kernel/syskernel/xobject/XObject.h"
+#include "kernel/syskernel/xobject/XValue.h"
+
+MSG_CONST(ErrXStreamFatalError, "fatal error in Vexel++ object stream:");
+MSG_CONST(ErrXStreamNewerVersion, "can't import version #i# of class '#s#'");
+
+namespace {
+
+constexpr int LINE_NEWER_VERSION = 484;
+constexpr int LINE_CLASS_NOT_FOUND = 512;
+constexpr int LINE_OBJECT_NOT_FOUND = 581;
+constexpr int LINE_FATAL = 623;
+constexpr int LINE_NOT_ANNOUNCED = 640;
+constexpr int LINE_NO_OBJECT = 648;
+
+// Raises the fatal error with the message-stack entry and the detail.
+[[noreturn]] void Fatal(const char* pcDetail, int iFileDetail) {
+  std::string s = ErrXStreamFatalError.pcMsg();
+  s += '\n';
+  s += pcDetail ? pcDetail : "";
+  rMsgStack().Push(XStream::PC_MODULE, LINE_FATAL, "#s#", s.c_str());
+  RaiseFileException(iFileDetail);
+}
+
+}  // namespace
+
+// The listener of a stream: forgets written objects that are erased or
+// destroyed while the stream lives.
+class XStreamListener : public XObject {
+  XCLASS_DECLARE(XStreamListener, XObject)
+ public:
+  explicit XStreamListener(XStream* pStream) : XObject(ClassObj()), _pStream(pStream) {}
+  void Print(const char* pcHeading = nullptr) const override {
+    PrintHead(pcHeading);
+    PrintTail(pcHeading);
+  }
+  void DependeeErased(XObject* pErased) override { _pStream->ForgetObject(pErased); }
+  void DependeeDestroyed(XObject* pDestroyed) override { _pStream->ForgetObject(pDestroyed); }
+
+ private:
+  XStream* _pStream;
+};
+
+XCLASS_DEFINE(XStreamListener, "XStreamListener", XObject, 1);
+
+// ---------------------------------------------------------------- life
+
+XStream::XStream() {
+  // The read tables grow geometrically: a model of millions of objects costs
+  // a logarithmic number of reallocations.
+  _vReadObjects.reserve(1024);
+  _vReadObjects.push_back(pXNil());
+  _vReadClasses.reserve(16);
+  _vReadClasses.push_back({nullptr, 0});
+  _pListener = new XStreamListener(this);
+  _mapWritten.emplace(pXNil(), 0);
+  pXNil()->AddDependent(_pListener);
+}
+
+XStream::~XStream() {
+  for (const auto& r : _mapWritten) const_cast<XObject*>(r.first)->RemoveDependent(_pListener);
+  _mapWritten.clear();
+  delete _pListener;
+}
+
+bool XStream::bInStorage() { return false; }
+
+bool XStream::bPacked() { return false; }
+
+// ---------------------------------------------------------------- errors
+
+void XStream::FatalError(const char* pcDetail) { Fatal(pcDetail, FILE_ERR_READ); }
+
+void XStream::FatalError(const Strg& sDetail) { Fatal(sDetail.pcStr(), FILE_ERR_READ); }
+
+void XStream::FatalWriteError(const char* pcDetail) { Fatal(pcDetail, FILE_ERR_WRITE); }
+
+uint64_t XStream::w8RemainingInput() { return UINT64_MAX; }
+
+void XStream::CountCheck(uint32_t w4Count, uint32_t w4MinItemBytes, const char* pcWhat) {
+  const uint64_t w8Remaining = w8RemainingInput();
+  if (w8Remaining == UINT64_MAX) return;
+  if (static_cast<uint64_t>(w4Count) * w4MinItemBytes > w8Remaining) {
+    std::string s = "count of ";
+    s += pcWhat ? pcWhat : "items";
+    s += " (" + std::to_string(w4Count) + ") exceeds the stream";
+    Fatal(s.c_str(), FILE_ERR_READ);
+  }
+}
+
+// ---------------------------------------------------------------- versions
+
+uint16_t XStream::w2VersionOf(const XClass* pClass) const {
+  for (int32_t i = 1; i <= _iReadClasses; ++i) {
+    if (_vReadClasses[static_cast<size_t>(i)].pClass == pClass) return _vReadClasses[static_cast<size_t>(i)].w2Version;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- reading
+
+void XStream::AddReadObject(XObject* pObject) {
+  _iObjectAnnounced = 0;
+  ++_iReadObjects;
+  _vReadObjects.push_back(pObject);
+}
+
+XObject* XStream::pObjectAt(int32_t iIndex) {
+  // An index from the stream names an object read before, or the nil object.
+  if (iIndex < 0 || iIndex > _iReadObjects) {
+    const std::string s = "object index " + std::to_string(iIndex) + " out of range";
+    Fatal(s.c_str(), FILE_ERR_READ);
+  }
+  return _vReadObjects[static_cast<size_t>(iIndex)];
+}
+
+void XStream::ReplaceReadObject(XObject* pOld, XObject* pNew, bool bMustExist) {
+  for (int32_t i = _iReadObjects; i >= 1; --i) {
+    if (_vReadObjects[static_cast<size_t>(i)] == pOld) {
+      _vReadObjects[static_cast<size_t>(i)] = pNew;
+      return;
+    }
+  }
+  if (bMustExist) XERROR(PC_MODULE, LINE_OBJECT_NOT_FOUND, ErrInternalPreCondition, "Object not found");
+}
+
+void XStream::AddReadClass(XClass* pClass, uint16_t w2Version) {
+  if (w2Version > pClass->w2Version()) {
+    rMsgStack().Push(PC_MODULE, LINE_NEWER_VERSION, ErrXStreamNewerVersion.pcMsg(), static_cast<int32_t>(w2Version),
+                     pClass->pcName());
+    RaiseFileException(FILE_ERR_READ);
+  }
+  ++_iReadClasses;
+  _vReadClasses.push_back({pClass, w2Version});
+}
+
+bool XStream::ClassAt(int32_t iIndex, XClass*& rpClass, uint16_t& rw2Version) const {
+  if (iIndex < 1 || iIndex > _iReadClasses) {
+    rpClass = nullptr;
+    rw2Version = 0;
+    return false;
+  }
+  rpClass = _vReadClasses[static_cast<size_t>(iIndex)].pClass;
+  rw2Version = _vReadClasses[static_cast<size_t>(iIndex)].w2Version;
+  return rpClass != nullptr;
+}
+
+XClass* XStream::ReadClassPart(bool bClassRef, const XClass* pExpected, const char* pcReader) {
+  XClass* pClass = nullptr;
+  if (bClassRef) {
+    const int32_t iIndex = ReadIndexValue();
+    uint16_t w2Version = 0;
+    if (!ClassAt(iIndex, pClass, w2Version)) {
+      // The record has no class to read it with: reading cannot go on.
+      XERROR(PC_MODULE, LINE_CLASS_NOT_FOUND, ErrInternalPreCondition, "Class not found");
+      const std::string s = "class index " + std::to_string(iIndex) + " out of range";
+      Fatal(s.c_str(), FILE_ERR_READ);
+    }
+  } else {
+    const uint16_t w2Count = ReadCountValue();
+    if (w2Count == 0) Fatal("class description missing", FILE_ERR_READ);
+    CountCheck(w2Count, 4, "class descriptions");
+    for (uint16_t k = 0; k < w2Count; ++k) {
+      char acName[1024];
+      uint16_t w2Version = 0;
+      ReadClassDescription(acName, sizeof acName, w2Version);
+      XObject* pFound = XClass::pClassByName(acName);
+      if (!pFound || pFound->bIsNil()) {
+        std::string s = "class '";
+        s += acName;
+        s += "' not found";
+        LogStreams::Write(JOURNAL_READ, (std::string(pcReader) + s).c_str());
+        Fatal(s.c_str(), FILE_ERR_READ);
+      }
+      XClass* pFoundClass = static_cast<XClass*>(pFound);
+      AddReadClass(pFoundClass, w2Version);
+      pClass = pFoundClass;
+    }
+  }
+  // The class read must be the expected one or derived from it (a class of
+  // version 0 passes).
+  if (pExpected && pClass->w2Version() != 0 && !pClass->bDerivesFrom(pExpected)) {
+    std::string s = "unexpected class '";
+    s += pClass->pcName();
+    s += "' found\n(class '";
+    s += pExpected->pcName();
+    s += "' was expected!)";
+    LogStreams::Write(JOURNAL_READ, (std::string(pcReader) + s).c_str());
+    Fatal(s.c_str(), FILE_ERR_READ);
+  }
+  return pClass;
+}
+
+void XStream::ObjectAnnouncedCheck(const XClass* pClass) {
+  if (_iObjectAnnounced == 0) return;
+  // The reader built no object through an XObject stream constructor: the
+  // numbering of the stream no longer matches the writer's.
+  _iObjectAnnounced = 0;
+  std::string s = ">>> XStream::ReadObj\tERROR - reader of class '";
+  s += pClass ? pClass->pcName() : "";
+  s += "' registered no object";
+  XERROR(PC_MODULE, LINE_NOT_ANNOUNCED, ErrInternalInconsistent, s.c_str());
+  Fatal(s.c_str(), FILE_ERR_READ);
+}
+
+XObject* XStream::ObjectFinish(XObject* pObject, const XClass* pClass) {
+  if (!pObject) {
+    std::string s = ">>> XStream::ReadObj\tERROR - reader of class '";
+    s += pClass ? pClass->pcName() : "";
+    s += "' gave no object";
+    XERROR(PC_MODULE, LINE_NO_OBJECT, ErrInternalInconsistent, s.c_str());
+    return pXNil();
+  }
+  pObject->_FinishInput();
+  return pObject;
+}
+
+// ---------------------------------------------------------------- writing
+
+int32_t XStream::AddWrittenObject(XObject* pObject) {
+  const int32_t iIndex = ++_iWrittenObjects;
+  _mapWritten[pObject] = iIndex;
+  pObject->AddDependent(_pListener);
+  return iIndex;
+}
+
+bool XStream::bObjectWritten(const XObject* pObject, int32_t& riIndex) const {
+  const auto it = _mapWritten.find(pObject);
+  if (it == _mapWritten.end()) return false;
+  riIndex = it->second;
+  return true;
+}
+
+int32_t XStream::AddWrittenClass(XClass* pClass) {
+  const int32_t iIndex = ++_iWrittenClasses;
+  _mapClasses[pClass] = iIndex;
+  return iIndex;
+}
+
+bool XStream::bClassWritten(const XClass* pClass, int32_t& riIndex) const {
+  const auto it = _mapClasses.find(pClass);
+  if (it == _mapClasses.end()) return false;
+  riIndex = it->second;
+  return true;
+}
+
+void XStream::ForgetObject(XObject* pObject) {
+  const auto it = _mapWritten.find(pObject);
+  if (it == _mapWritten.end()) return;
+  _mapWritten.erase(it);
+  pObject->RemoveDependent(_pListener);
+}
+
+void XStream::StoreClassPart(XClass* pClass) {
+  int32_t iIndex = 0;
+  if (bClassWritten(pClass, iIndex)) {
+    WriteKindCount(OBJ_CLASS_REF, iIndex);
+    return;
+  }
+  // The base chain, nearest base first, then the class itself.
+  std::vector<XClass*> vChain;
+  for (XClass* p = pClass->pBase(); p; p = p->pBase()) vChain.push_back(p);
+  vChain.push_back(pClass);
+  int32_t iNew = 0;
+  for (XClass* p : vChain) {
+    if (!bClassWritten(p, iIndex)) ++iNew;
+  }
+  WriteKindCount(OBJ_CLASS, iNew);
+  for (XClass* p : vChain) {
+    if (bClassWritten(p, iIndex)) continue;
+    AddWrittenClass(p);
+    StoreDescription(p);
+  }
+}
