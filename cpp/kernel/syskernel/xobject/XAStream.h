@@ -19,6 +19,7 @@ class XAStream : public AStream, public XStream {
 
   void StoreObjNoRef(XObject* pObject) override;
   void StoreObject(XObject* pObject) override;
+  void StoreObj(XObject* pObject) { StoreObject(pObject); }
   XObject* ReadObj(const XClass* pExpected) override;
   void StoreClass(XClass* pClass) override;
   // Reads the class part of a record whose kind token has been read

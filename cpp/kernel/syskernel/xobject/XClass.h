@@ -135,6 +135,7 @@ class XClass : public XObject {
   // ---- registry
   // The class of that name, or the nil object.
   static XObject* pClassByName(const char* pcName);
+  static XObject* pFindByName(const char* pcName) { return pClassByName(pcName); }
   // A new list of the base class and, unless bDirectOnly, all further
   // ancestors, nearest first. The caller owns it.
   XLinkList* pBaseClasses(bool bDirectOnly) const;
@@ -149,6 +150,8 @@ class XClass : public XObject {
   static constexpr const char* PC_CLASS_TREE_HEADING = "XObject Class Tree     []=sizeof     ()=number of instances";
   static void PrintClassTree(const char* pcHeading = PC_CLASS_TREE_HEADING);
   static void PrintInstances(const char* pcHeading = nullptr);
+  static void TreePrint(const char* pcHeading = PC_CLASS_TREE_HEADING) { PrintClassTree(pcHeading); }
+  static void InstCountPrint(const char* pcHeading = nullptr) { PrintInstances(pcHeading); }
 
   // ---- automation properties
   using XObject::PropertyGet;

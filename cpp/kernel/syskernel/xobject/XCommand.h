@@ -134,6 +134,8 @@ class XCommandPool : public XLink {
   static int bCurrentSet(const char* pcPath);
   // The first command, depth first from the root, whose callback it is.
   static XCommand* pCommandOfCallback(XCommandCallback pfnCallback);
+  static XCommand* pCommandFindGlobal(XCommandCallback pfnCallback) { return pCommandOfCallback(pfnCallback); }
+  static int CurrentSet(const char* pcPath) { return bCurrentSet(pcPath); }
   // Runs a command line at once: 0 when the command was found and called,
   // 1 when it is unknown (reported) or the line holds no word.
   static int iExecute(const char* pcLine);
@@ -211,6 +213,7 @@ class XCommand : public XLink {
   // Sets or clears DISABLED; a change notifies the dependents with the
   // shared command hint, code 2.
   void DisabledSet(bool bDisabled);
+  void GreyedSet(bool bGreyed) { DisabledSet(bGreyed); }
   // A state below the state count that differs from the current one is
   // stored and notified with the shared command hint, code 5.
   void StateSet(unsigned uState);

@@ -85,3 +85,10 @@ int XGauge::StepActive(int32_t iValue) {
   pGauge->Display(iValue);
   return g_pfnMessagePending ? g_pfnMessagePending() : 0;
 }
+
+void XGauge::StartActive() {
+  XGauge* pGauge = pActive();
+  if (!pGauge) return;
+  pGauge->Reset();
+  pGauge->Start();
+}

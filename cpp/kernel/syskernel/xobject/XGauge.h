@@ -49,6 +49,7 @@ class XGauge : public XObject {
   void ValSet(int32_t iValue);
   void Display(int32_t iValue);
   void Clear();
+  void ValueClear() { Clear(); }
   void Start();
   void End();
 
@@ -60,6 +61,12 @@ class XGauge : public XObject {
   static XGauge* pActive();
   // Reset and End on the process-wide gauge.
   static void EndActive();
+  static void StopActive() { EndActive(); }
+  // Reset and Start on the process-wide gauge, if there is one.
+  static void StartActive();
+  // Start and End on the process-wide gauge, if there is one.
+  static void BeginTask() { if (XGauge* p = pActive()) p->Start(); }
+  static void EndTask() { if (XGauge* p = pActive()) p->End(); }
   // Display on the process-wide gauge, then whether a message waits
   // (0 without a gauge or without the hook).
   static int StepActive(int32_t iValue);

@@ -307,8 +307,10 @@ class MenTraverse {
   // Visits the pane and its items; deep: linked panes where their links
   // stand, else after the pane's items.
   int iTraverse(XMenPane* pPane, void* pContext, bool bDeep);
+  int Traverse(XMenPane* pPane, void* pContext, bool bDeep) { return iTraverse(pPane, pContext, bDeep); }
   // 2 without a menu or without a pane of that name, else iTraverse.
   int iTraverseByName(const char* pcPaneName, void* pContext, bool bDeep);
+  int TraverseByName(const char* pcPaneName, void* pContext, bool bDeep) { return iTraverseByName(pcPaneName, pContext, bDeep); }
 
   XMenu* pMenu() const { return _pMenu; }
   int iDepth() const { return _iDepth; }

@@ -54,6 +54,7 @@ class XTargetObject : public XObject {
   void TargetSet(XObject* pTarget);
   // The same; notifies only when bNotify is set.
   void TargetSet(XObject* pTarget, bool bNotify);
+  void SetQuiet(XObject* pTarget) { TargetSet(pTarget, false); }
   // Refresh: asks the getter, stores a changed target, then notifies the
   // dependents with the hint when there is a target or null is accepted.
   void Update(XObject* pSender, XUpdatePara* pHint) override;

@@ -105,6 +105,10 @@ class XObject : public virtual Loggable, public virtual IVexelCOMWrapped {
   // The class test: the object's class is cls or derived from it; an object
   // whose class has version 0 passes every test.
   bool bIsKindOf(const XClass* pCls) const;
+  // The class test for a possibly null object (null is of no class).
+  static bool pIsKindOf(const XObject* p, const XClass* pCls) { return p && p->bIsKindOf(pCls); }
+  // A 64-bit identity kept by stored objects; 0 for objects without one.
+  virtual int64_t iStoredIdGet() const { return 0; }
   // Reports unless the object's class is exactly cls.
   void CheckSpeciesOf(const XClass* pCls, const char* pcWhere) const;
   static void CastDownError(const char* pcClassName, const XObject* pObject);

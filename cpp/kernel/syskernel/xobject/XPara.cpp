@@ -810,3 +810,15 @@ void ProjectionSettings::Read(AStream& rStream) { ReadAny(rStream); }
 void ProjectionSettings::Read(BStream& rStream) { ReadAny(rStream); }
 
 static_assert(std::is_trivially_copyable_v<ProjectionSettings>, "ProjectionSettings is a plain record");
+
+XPara* XPara::pDefaultOfType(const char* pcTypeName) { return XParaType::pDefaultOf(pcTypeName); }
+
+XPara* XPara::pParaOfType(const char* pcTypeName, const char* pcParaName) {
+  XParaType* pType = XParaType::pFind(pcTypeName, true);
+  return pType ? pType->pParaFind(pcParaName, false) : nullptr;
+}
+
+XPara* XParaType::CurrentSet(const char* pcTypeName, const char* pcParaName) {
+  XParaType* pType = pFind(pcTypeName, true);
+  return pType ? pType->ParaCurrentSetByName(pcParaName) : nullptr;
+}

@@ -154,6 +154,10 @@ class XPara : public XLink {
   virtual bool bValuesEqual(const XPara& rOther) const;
   // Empty name or first character "@".
   virtual bool bIsInternal() const;
+  // The descriptor text of the set: the name of its class.
+  const char* pcDescriptor() const { return pcClassNameGet(); }
+  static XPara* pDefaultOfType(const char* pcTypeName);
+  static XPara* pParaOfType(const char* pcTypeName, const char* pcParaName);
 
   // ---- XObject
   void Print(const char* pcHeading = nullptr) const override;
@@ -217,16 +221,23 @@ class XParaType : public XObject {
   static XPara* pParaOf(const char* pcTypeName, const char* pcParaName, bool bRequired);
   // A new list wrapping every type; the caller owns the list, not the types.
   static XLinkList* pTypeList();
+  static XLinkList* pAllTypes() { return pTypeList(); }
+  static XPara* CurrentOfClass(const XClass* pParaClass) { return pCurrentOfClass(pParaClass); }
+  // Makes the set of that name current in the type of that name; null when
+  // either is missing (the type is reported).
+  static XPara* CurrentSet(const char* pcTypeName, const char* pcParaName);
   // The first set of that name (exact); null when absent, reported when bRequired.
   XPara* pParaFind(const char* pcName, bool bRequired) const;
   // pcName when no set carries it, else base + "." + n for the smallest free n
   // (base: pcName without its trailing digits and then one ".").
   Strg sUniqueName(const char* pcName) const;
+  Strg sUniqueParaName(const char* pcName) const { return sUniqueName(pcName); }
 
   // ---- the sets
   // Appends the set (the first one becomes the default set) and observes
   // it; with bMakeCurrent it becomes current. No notification.
   void ParaAdd(XPara* pPara, bool bMakeCurrent);
+  void AddPara(XPara* pPara, bool bMakeCurrent) { ParaAdd(pPara, bMakeCurrent); }
   // Takes the set out of the type. The default set is refused while other
   // sets exist (the type would be left without default and current set).
   void ParaRemove(XPara* pPara);
@@ -234,9 +245,14 @@ class XParaType : public XObject {
   // is not in the type.
   XPara* ParaCurrentSet(const XPara* pPara);
   XPara* ParaCurrentSetByName(const char* pcName);
+  XPara* pParaCurrentSetByName(const char* pcName) { return ParaCurrentSetByName(pcName); }
+  XPara* pParaSelect(const char* pcName) { return ParaCurrentSetByName(pcName); }
   // Deletes every set that is not internal.
   void UserParasDelete();
   static void AllUserParasDelete();
+  void ExternalDelete() { UserParasDelete(); }
+  static void DeleteNonInternal() { AllUserParasDelete(); }
+  static void DropUserSetsAll() { AllUserParasDelete(); }
 
   const Strg& sName() const { return _sName; }
   XPara* pCurrent() const { return _pCurrent; }

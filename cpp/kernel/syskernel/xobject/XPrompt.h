@@ -65,9 +65,12 @@ class XPrompt : public XObject {
   // With a text that differs from the top slot's, the whole stack is unwound.
   void PromptPop(const char* pcText = nullptr);
   void PromptReplace(const char* pcText);
+  // Shows the text in place of the top prompt; null clears it.
+  void PromptSet(const char* pcText) { PromptReplace(pcText); }
   void PromptAppend(const char* pcText);
   // Shows the text for two seconds as a temporary prompt.
   void PromptFlash(const char* pcText);
+  void MessageFlash(const char* pcText) { PromptFlash(pcText); }
   // The top slot's text; the marker text above level 9.
   const char* pcPromptTop() const;
   int32_t i4PromptIndex() const;
@@ -78,6 +81,7 @@ class XPrompt : public XObject {
   // With a command other than the top one, the whole stack is unwound.
   void CommandPop(XCommand* pCommand = nullptr);
   XCommand* pCommandTop() const;
+  XCommand* pCurrentCommand() const { return pCommandTop(); }
   int32_t i4CommandIndex() const { return _i4CommandIndex; }
 
   // ---- main thread

@@ -53,6 +53,10 @@ class XPropertyBag : public XObject {
   void d_set(const char* pcName, double dValue);
   void e_set(const char* pcName, XBOOL eValue);
   void s_set(const char* pcName, const Strg& sValue);
+  void IntegerSet(const char* pcName, int32_t iValue) { i_set(pcName, iValue); }
+  void RealSet(const char* pcName, double dValue) { d_set(pcName, dValue); }
+  void BoolSet(const char* pcName, XBOOL eValue) { e_set(pcName, eValue); }
+  void StringSet(const char* pcName, const Strg& sValue) { s_set(pcName, sValue); }
 
   // The value of the name. A name of another type, or no value, is reported
   // and XPropertyBadCast is thrown; an absent name is entered first with an
@@ -61,8 +65,16 @@ class XPropertyBag : public XObject {
   double d_get(const char* pcName);
   XBOOL e_get(const char* pcName);
   Strg s_get(const char* pcName);
+  int32_t IntegerGet(const char* pcName) { return i_get(pcName); }
+  double RealGet(const char* pcName) { return d_get(pcName); }
+  XBOOL BoolGet(const char* pcName) { return e_get(pcName); }
+  Strg StringGet(const char* pcName) { return s_get(pcName); }
+  Strg sStringGet(const char* pcName) { return s_get(pcName); }
+  // The string value of the key; empty (and no report) when there is none.
+  Strg sValueGet(const char* pcName) { return bHasString(pcName) ? s_get(pcName) : Strg(); }
 
   bool bHas(const char* pcName) const;
+  bool bHasKey(const char* pcName) const { return bHas(pcName); }
   bool bHasInt(const char* pcName) const;
   bool bHasDouble(const char* pcName) const;
   bool bHasBool(const char* pcName) const;
@@ -78,6 +90,7 @@ class XPropertyBag : public XObject {
   void StringNames(std::vector<Strg>& rList) const;
   // All names in map order (the list is emptied first).
   void Names(std::vector<Strg>& rList) const;
+  void KeysGet(std::vector<Strg>& rList) const { Names(rList); }
 
   // With bRemove: every name of this bag that the other does not hold (under
   // any type) goes. Then every value of the other is copied in, except, without

@@ -131,18 +131,23 @@ class XTypeSet : public XSet {
   virtual void RemoveTyped(XClass* pClass);
   // Removes every class of the set that is the class or derived from it.
   virtual void RemoveChainOf(const XClass* pClass);
+  void RemoveKindOf(const XClass* pClass) { RemoveChainOf(pClass); }
 
   void Print(const char* pcHeading = nullptr) const override;
 
   // 1 when a class of the set is the class or one of its bases (or the class
   // has version 0 and the set is not empty).
   int bHoldsBaseOf(const XClass* pClass) const;
+  bool bAccepts(const XClass* pClass) const { return bHoldsBaseOf(pClass) != 0; }
   int bHoldsClassOf(const XObject* pObject) const;
   // 1 when every class of the set is the class or derived from it.
   int bAllDerivedFrom(const XClass* pClass) const;
+  bool bAllKindOf(const XClass* pClass) const { return bAllDerivedFrom(pClass) != 0; }
   // Replaces classes by their subclasses until only leaf classes remain
   // (a removed "XOpText2" is added back).
   void ExpandToLeafClasses();
+  void SubclassesExpand() { ExpandToLeafClasses(); }
+  void ReplaceByDerivedClasses() { ExpandToLeafClasses(); }
 };
 
 // A key object: the base of XAssoc and the probe of dictionary lookups.

@@ -72,6 +72,13 @@ class XStream {
   // The version under which the class was written into this stream; 0 when
   // no record of the stream named it.
   uint16_t w2VersionOf(const XClass* pClass) const;
+  uint16_t w2ClassVersion(const XClass* pClass) const { return w2VersionOf(pClass); }
+  uint16_t wClassVersion(const XClass* pClass) const { return w2VersionOf(pClass); }
+  uint16_t wStoredClassVersion(const XClass* pClass) const { return w2VersionOf(pClass); }
+  int iClassVersion(const XClass* pClass) const { return w2VersionOf(pClass); }
+  int iClassVersionGet(const XClass* pClass) const { return w2VersionOf(pClass); }
+  int iStoredClassVersion(const XClass* pClass) const { return w2VersionOf(pClass); }
+  int iObjIndex(const XClass* pClass) const { return w2VersionOf(pClass); }
 
   // ---- reading
   // The object-announced flag: set from the call of a class's reader until
@@ -86,6 +93,8 @@ class XStream {
   // Puts the replacement in the cell of the old object (searched from the
   // last index down), so that later references resolve to it.
   void ReplaceReadObject(XObject* pOld, XObject* pNew, bool bMustExist);
+  // Reports "Object not found" when the old object was not read.
+  void ObjReplace(XObject* pOld, XObject* pNew) { ReplaceReadObject(pOld, pNew, true); }
   // Enters a class read under the next class index. A version newer than the
   // class's own is refused (ErrXStreamNewerVersion, file exception).
   void AddReadClass(XClass* pClass, uint16_t w2Version);
@@ -105,6 +114,7 @@ class XStream {
   // Drops the object from the written-object map and the listener from its
   // dependents.
   void ForgetObject(XObject* pObject);
+  void ObjForget(XObject* pObject) { ForgetObject(pObject); }
 
   // ---- outside input
   // Bytes the medium can still deliver, or UINT64_MAX when it cannot tell.

@@ -108,6 +108,13 @@ void XSimpleValue::ForceChangeSet(bool bForce) {
   }
 }
 
+void XSimpleValue::SetUndefined() {
+  if (_w4Flags & FLAG_UNDEFINED) return;
+  LogChange();
+  _w4Flags |= FLAG_UNDEFINED;
+  NotifyDependents(nullptr);
+}
+
 bool XSimpleValue::bStoreDecision(bool bEqual) {
   if (_w4Flags & FLAG_UNDEFINED) {
     _w4Flags &= ~FLAG_UNDEFINED;

@@ -46,6 +46,9 @@ class XSimpleValue : public XObject {
   virtual void ValueTextSet(const char* pcText) = 0;
   // Copies flags and value from another object of the same class.
   virtual void ValueAssign(const XSimpleValue& rOther) = 0;
+  void AssignValue(const XSimpleValue& rOther) { ValueAssign(rOther); }
+  // Marks the value undefined and notifies (null hint); nothing when it is already.
+  void SetUndefined();
 
   uint32_t w4Flags() const { return _w4Flags; }
   bool bUndefined() const { return (_w4Flags & FLAG_UNDEFINED) != 0; }
