@@ -7,50 +7,29 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/os/CodePageConv.h"
+
 namespace platform::os {
 
 namespace {
 
-// Unicode code points of the bytes 0x80..0x9F of code page 1252. The five
-// bytes the code page leaves undefined map to the C1 control of the same
-// value, so that every byte survives a round trip.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
+constexpr unsigned kCodePage1252 = 1252;
 
-char32_t Cp1252ToUnicode(unsigned char c) {
-  if (c >= 0x80 && c < 0xA0) return kHigh[c - 0x80];
-  return c;
-}
+// A code point without equivalent in code page 1252 becomes this.
+constexpr std::string_view kNoEquivalent = "?";
 
-// The code page 1252 byte of a code point, or -1.
-int UnicodeToCp1252(char32_t u) {
-  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<int>(u);
-  for (int i = 0; i < 32; ++i) {
-    if (kHigh[i] == u) return 0x80 + i;
-  }
-  return -1;
-}
+// The UTF-16 unit of a code point for the code page's table. A character
+// beyond U+FFFF has no equivalent in code page 1252; U+FFFD, which has none
+// either, stands for it.
+char16_t TableUnit(char32_t u) { return u < 0x10000 ? static_cast<char16_t>(u) : char16_t{0xFFFD}; }
 
-void AppendUtf8(std::string& r, char32_t u) {
-  if (u < 0x80) {
-    r += static_cast<char>(u);
-  } else if (u < 0x800) {
-    r += static_cast<char>(0xC0 | (u >> 6));
-    r += static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    r += static_cast<char>(0xE0 | (u >> 12));
-    r += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    r += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    r += static_cast<char>(0xF0 | (u >> 18));
-    r += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    r += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    r += static_cast<char>(0x80 | (u & 0x3F));
-  }
+// Code page 1252 of UTF-16 text through the code page's table; a character
+// without equivalent becomes kNoEquivalent and sets *pbReplaced.
+void AppendCp1252(std::string& r, std::u16string_view s, bool* pbReplaced = nullptr) {
+  if (s.empty()) return;
+  std::string sBytes;
+  Utf16ToCodePage(kCodePage1252, s, sBytes, kNoEquivalent, pbReplaced);
+  r += sBytes;
 }
 
 // Decodes one UTF-8 character at i (advancing i); an invalid sequence gives
@@ -138,38 +117,47 @@ std::string FindNoCase(const std::string& sDir, std::string_view sName) {
 }  // namespace
 
 std::string Cp1252ToUtf8(std::string_view sCp1252) {
+  std::u16string sText;
+  CodePageToUtf16(kCodePage1252, sCp1252, sText);
   std::string s;
-  s.reserve(sCp1252.size());
-  for (char c : sCp1252) AppendUtf8(s, Cp1252ToUnicode(static_cast<unsigned char>(c)));
+  Utf16ToCodePage(CODEPAGE_UTF8, sText, s, kNoEquivalent);
   return s;
 }
 
 std::string Utf8ToCp1252(std::string_view sUtf8) {
   std::string s;
   s.reserve(sUtf8.size());
+  std::u16string sPending;  // characters that go through the code page's table
   size_t i = 0;
   while (i < sUtf8.size()) {
     bool bValid = true;
     const char32_t u = DecodeUtf8(sUtf8, i, bValid);
-    if (!bValid) {
-      s += static_cast<char>(u);  // a stray byte read as Latin-1
+    if (bValid && !(u >= 0x80 && u < 0xA0)) {
+      sPending += TableUnit(u);
       continue;
     }
-    const int c = (u >= 0x80 && u < 0xA0) ? static_cast<int>(u) : UnicodeToCp1252(u);
-    s += c < 0 ? '?' : static_cast<char>(c);
+    // A stray byte read as Latin-1, or a C1 control kept as its byte.
+    AppendCp1252(s, sPending);
+    sPending.clear();
+    s += static_cast<char>(u);
   }
+  AppendCp1252(s, sPending);
   return s;
 }
 
 bool bUtf8IsCp1252(std::string_view sUtf8) {
+  std::u16string sText;
   size_t i = 0;
   while (i < sUtf8.size()) {
     bool bValid = true;
     const char32_t u = DecodeUtf8(sUtf8, i, bValid);
     if (!bValid) return false;
-    if (!(u >= 0x80 && u < 0xA0) && UnicodeToCp1252(u) < 0) return false;
+    if (!(u >= 0x80 && u < 0xA0)) sText += TableUnit(u);
   }
-  return true;
+  std::string sBytes;
+  bool bReplaced = false;
+  AppendCp1252(sBytes, sText, &bReplaced);
+  return !bReplaced;
 }
 
 char PathCharUpper(char c) { return static_cast<char>(UpperOf(static_cast<unsigned char>(c))); }

@@ -5,26 +5,14 @@
 #include <iterator>
 
 #include "platform/os/Path.h"
+#include "platform/os/ProfileParse.h"
 
 namespace platform::os {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  const auto bBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && bBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && bBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-// The section name of a line "[Name]", or nothing when the line is no section
-// header. A header without its closing bracket names the rest of the line.
-std::optional<std::string_view> SectionOf(std::string_view sLine) {
-  if (sLine.empty() || sLine.front() != '[') return std::nullopt;
-  sLine.remove_prefix(1);
-  const size_t nClose = sLine.find(']');
-  return Trim(sLine.substr(0, nClose));
-}
+using profile_parse::SectionOf;
+using profile_parse::Trim;
 
 std::string Unquote(std::string_view sValue) {
   if (sValue.size() >= 2 && (sValue.front() == '"' || sValue.front() == '\'') &&

@@ -12,24 +12,14 @@
 
 #include "platform/os/Path.h"
 #include "platform/os/Profile.h"
+#include "platform/os/ProfileParse.h"
 
 namespace platform::os {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  const auto bBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && bBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && bBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-// The section name of a line "[Name]" (already trimmed), or nothing.
-std::optional<std::string_view> SectionOf(std::string_view sLine) {
-  if (sLine.empty() || sLine.front() != '[') return std::nullopt;
-  sLine.remove_prefix(1);
-  return Trim(sLine.substr(0, sLine.find(']')));
-}
+using profile_parse::SectionOf;
+using profile_parse::Trim;
 
 // The key of an entry line (already trimmed): the part before '=', or the
 // whole line; nothing for comments and empty lines.

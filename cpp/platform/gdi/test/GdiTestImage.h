@@ -16,35 +16,55 @@ namespace gditest {
 
 using namespace platform::gdi;
 
-class Image {
+// A memory context holding a DIB section of w x h pixels with bpp bits per
+// pixel (24 or 32), top-down unless asked otherwise.
+class DibContext {
  public:
-  Image(int w, int h, COLORREF background = RGB(255, 255, 255)) : _w(w), _h(h) {
+  DibContext(int w, int h, int bpp = 32, bool bottomUp = false) : _w(w), _h(h), _bpp(bpp), _bottomUp(bottomUp) {
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
+    bmi.bmiHeader.biHeight = bottomUp ? h : -h;
     bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biBitCount = WORD(bpp);
     bmi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    _hbm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    _px = static_cast<uint32_t*>(bits);
+    _hbm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &_pvBits, nullptr, 0);
     _hdc = CreateCompatibleDC(nullptr);
     _hOld = SelectObject(_hdc, _hbm);
-    Clear(background);
   }
-  ~Image() {
+  ~DibContext() {
     SelectObject(_hdc, _hOld);
     DeleteDC(_hdc);
     DeleteObject(_hbm);
   }
-  Image(const Image&) = delete;
-  Image& operator=(const Image&) = delete;
+  DibContext(const DibContext&) = delete;
+  DibContext& operator=(const DibContext&) = delete;
 
   HDC dc() const { return _hdc; }
   HBITMAP bitmap() const { return _hbm; }
   int w() const { return _w; }
   int h() const { return _h; }
+
+ protected:
+  void* Bits() const { return _pvBits; }
+
+  const int _w, _h, _bpp;
+  const bool _bottomUp;
+
+ private:
+  HBITMAP _hbm = nullptr;
+  HDC _hdc = nullptr;
+  HGDIOBJ _hOld = nullptr;
+  void* _pvBits = nullptr;
+};
+
+// A 32-bit top-down image, cleared to a background colour.
+class Image : public DibContext {
+ public:
+  Image(int w, int h, COLORREF background = RGB(255, 255, 255))
+      : DibContext(w, h), _px(static_cast<uint32_t*>(Bits())) {
+    Clear(background);
+  }
 
   void Clear(COLORREF c) {
     uint32_t v = Word(c);
@@ -96,11 +116,7 @@ class Image {
   }
 
  private:
-  int _w, _h;
-  HBITMAP _hbm = nullptr;
-  HDC _hdc = nullptr;
-  HGDIOBJ _hOld = nullptr;
-  uint32_t* _px = nullptr;
+  uint32_t* _px;
 };
 
 // Selects an object for a scope and deletes it afterwards.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/test/GdiTestImage.h"
 #include "platform/gl/Wgl.h"
 
 namespace gltest {
@@ -22,34 +23,11 @@ using namespace platform::gl;
 
 // A memory context holding a DIB section of 24 or 32 bits, top-down unless
 // asked otherwise.
-class Image {
+class Image : public gditest::DibContext {
  public:
-  Image(int w, int h, int bpp = 32, bool bottomUp = false) : _w(w), _h(h), _bpp(bpp), _bottomUp(bottomUp) {
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = bottomUp ? h : -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = WORD(bpp);
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    _hbm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    _bits = static_cast<uint8_t*>(bits);
-    _hdc = CreateCompatibleDC(nullptr);
-    _old = SelectObject(_hdc, _hbm);
-  }
-  ~Image() {
-    SelectObject(_hdc, _old);
-    DeleteDC(_hdc);
-    DeleteObject(_hbm);
-  }
-  Image(const Image&) = delete;
-  Image& operator=(const Image&) = delete;
+  Image(int w, int h, int bpp = 32, bool bottomUp = false)
+      : DibContext(w, h, bpp, bottomUp), _bits(static_cast<uint8_t*>(Bits())) {}
 
-  HDC dc() const { return _hdc; }
-  HBITMAP bitmap() const { return _hbm; }
-  int w() const { return _w; }
-  int h() const { return _h; }
   int RowBytes() const { return (_w * _bpp + 31) / 32 * 4; }
 
   // Pixel (x, y), y counted from the top, as a colour.
@@ -90,12 +68,7 @@ class Image {
   }
   uint8_t* Row(int y) { return _bits + size_t(RowBytes()) * size_t(_bottomUp ? _h - 1 - y : y); }
 
-  int _w, _h, _bpp;
-  bool _bottomUp;
-  HBITMAP _hbm = nullptr;
-  HDC _hdc = nullptr;
-  HGDIOBJ _old = nullptr;
-  uint8_t* _bits = nullptr;
+  uint8_t* _bits;
 };
 
 // Pixel format descriptors as the program fills them.

@@ -2,9 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/OleCheck.h"
+
 namespace fs = std::filesystem;
 using namespace platform::storage;
-
-extern char** environ;
+using kalvtest::OleReader;
+using kalvtest::RunProgram;
 
 namespace {
 
@@ -36,41 +36,6 @@ std::string ReadAll(const std::string& sPath) {
 
 void WriteAll(const std::string& sPath, const std::string& sData) {
   std::ofstream(sPath, std::ios::binary) << sData;
-}
-
-// Runs a program with arguments; its standard output, and the exit status.
-int RunProgram(const std::vector<std::string>& aArgs, std::string* psOut) {
-  int aPipe[2];
-  if (pipe(aPipe) != 0) return -1;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, aPipe[1], 1);
-  posix_spawn_file_actions_addclose(&fa, aPipe[0]);
-  std::vector<char*> argv;
-  for (const std::string& s : aArgs) argv.push_back(const_cast<char*>(s.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(aPipe[1]);
-  std::string sOut;
-  char ac[4096];
-  ssize_t k;
-  while ((k = read(aPipe[0], ac, sizeof ac)) > 0) sOut.append(ac, static_cast<size_t>(k));
-  close(aPipe[0]);
-  if (rc != 0) return -1;
-  int iStatus = 0;
-  waitpid(pid, &iStatus, 0);
-  if (psOut) *psOut = sOut;
-  return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
-}
-
-// A Python interpreter with the olefile module (the independent reader).
-std::string OleReader() {
-  for (const char* pc : {"/usr/bin/python3", "python3"}) {
-    if (RunProgram({pc, "-c", "import olefile"}, nullptr) == 0) return pc;
-  }
-  return {};
 }
 
 std::string Bytes(CompoundStream& r) {

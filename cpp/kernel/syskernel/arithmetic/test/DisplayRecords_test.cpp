@@ -11,53 +11,25 @@
 #include "kernel/syskernel/arithmetic/Vector3.h"
 #include "kernel/syskernel/system/AStream.h"
 #include "kernel/syskernel/system/MStream.h"
+#include "tests/support/ByteBuilder.h"
 #include "tests/support/TestApplic.h"
 
 namespace {
 
 std::tuple<int, int, int> Rgb(const Color& c) { return {c.w1Red(), c.w1Green(), c.w1Blue()}; }
 
-// Big-endian bytes of the binary stream format.
-class Bytes {
+using kalvtest::ReadBinary;
+using kalvtest::Written;
+
+// The bytes of the binary stream format, with a unit matrix.
+class Bytes : public kalvtest::BasicBytes<Bytes> {
  public:
-  Bytes& U32(uint32_t w) {
-    for (int i = 3; i >= 0; --i) _s += static_cast<char>((w >> (8 * i)) & 0xFF);
-    return *this;
-  }
-  Bytes& I32(int32_t i) { return U32(static_cast<uint32_t>(i)); }
-  Bytes& F32(float f) {
-    uint32_t w;
-    std::memcpy(&w, &f, 4);
-    return U32(w);
-  }
-  Bytes& F64(double d) {
-    uint64_t w;
-    std::memcpy(&w, &d, 8);
-    U32(static_cast<uint32_t>(w >> 32));
-    return U32(static_cast<uint32_t>(w));
-  }
-  Bytes& Rgb(int r, int g, int b) { return U32(r).U32(g).U32(b); }
   Bytes& UnitMatrix() {
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c) F64(r == c ? 1.0 : 0.0);
     return *this;
   }
-  const std::string& s() const { return _s; }
-
- private:
-  std::string _s;
 };
-
-std::string Written(const BMStream& w) { return std::string(reinterpret_cast<const char*>(w.pbData()), w.w4Size()); }
-
-template <class T>
-T ReadBinary(const Bytes& b, const T& rStart) {
-  BMStream s(b.s().data(), static_cast<uint32_t>(b.s().size()));
-  T t(rStart);
-  s >> t;
-  EXPECT_EQ(s.w4Position(), b.s().size()) << "record not read whole";
-  return t;
-}
 
 class DisplayRecordsTest : public kalvtest::KalvTest {};
 

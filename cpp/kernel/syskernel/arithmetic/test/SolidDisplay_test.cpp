@@ -11,38 +11,19 @@
 #include "kernel/syskernel/system/MStream.h"
 #include "kernel/syskernel/system/MsgConst.h"
 #include "kernel/syskernel/system/XError.h"
+#include "tests/support/ByteBuilder.h"
 #include "tests/support/TestApplic.h"
 
 namespace {
 
 std::tuple<int, int, int> Rgb(const Color& c) { return {c.w1Red(), c.w1Green(), c.w1Blue()}; }
 
-// Big-endian bytes of the binary stream format.
-class Bytes {
+using kalvtest::ReadInto;
+using kalvtest::Written;
+
+// The bytes of the binary stream format, with a material and a texture.
+class Bytes : public kalvtest::BasicBytes<Bytes> {
  public:
-  Bytes& U32(uint32_t w) {
-    for (int i = 3; i >= 0; --i) _s += static_cast<char>((w >> (8 * i)) & 0xFF);
-    return *this;
-  }
-  Bytes& I32(int32_t i) { return U32(static_cast<uint32_t>(i)); }
-  Bytes& F32(float f) {
-    uint32_t w;
-    std::memcpy(&w, &f, 4);
-    return U32(w);
-  }
-  Bytes& F64(double d) {
-    uint64_t w;
-    std::memcpy(&w, &d, 8);
-    U32(static_cast<uint32_t>(w >> 32));
-    return U32(static_cast<uint32_t>(w));
-  }
-  Bytes& Str(const std::string& s) {
-    U32(static_cast<uint32_t>(s.size()));
-    _s += s;
-    while (_s.size() % 4) _s += '\0';
-    return *this;
-  }
-  Bytes& Rgb(int r, int g, int b) { return U32(r).U32(g).U32(b); }
   // A material of version 3 (four colours, shininess, transparency).
   Bytes& MaterialV3(const std::string& sName) {
     return U32(3).Str(sName).Rgb(1, 1, 1).Rgb(2, 2, 2).Rgb(3, 3, 3).Rgb(4, 4, 4).F32(10.0f).F32(0.0f);
@@ -50,20 +31,7 @@ class Bytes {
   Bytes& Texture(const std::string& sImage) {
     return U32(1).Str(sImage).I32(1).I32(0).I32(1).F64(2.0).F64(3.0).F64(90.0).F64(0.5).F64(-0.5);
   }
-  const std::string& s() const { return _s; }
-
- private:
-  std::string _s;
 };
-
-std::string Written(const BMStream& w) { return std::string(reinterpret_cast<const char*>(w.pbData()), w.w4Size()); }
-
-template <class T>
-void ReadInto(const Bytes& b, T& t) {
-  BMStream s(b.s().data(), static_cast<uint32_t>(b.s().size()));
-  s >> t;
-  EXPECT_EQ(s.w4Position(), b.s().size()) << "record not read whole";
-}
 
 // A display record whose every field differs from what a reader sets.
 SolidDisplayModes Marked() {

@@ -19,45 +19,15 @@
 #include "kernel/syskernel/system/FileName.h"
 #include "kernel/syskernel/system/MStream.h"
 #include "kernel/syskernel/system/MsgConst.h"
+#include "tests/support/ByteBuilder.h"
 #include "tests/support/TestApplic.h"
 
 namespace {
 
 std::tuple<int, int, int> Rgb(const Color& c) { return {c.w1Red(), c.w1Green(), c.w1Blue()}; }
 
-// Big-endian bytes of the binary stream format.
-class Bytes {
- public:
-  Bytes& U32(uint32_t w) {
-    for (int i = 3; i >= 0; --i) _s += static_cast<char>((w >> (8 * i)) & 0xFF);
-    return *this;
-  }
-  Bytes& I32(int32_t i) { return U32(static_cast<uint32_t>(i)); }
-  Bytes& F32(float f) {
-    uint32_t w;
-    std::memcpy(&w, &f, 4);
-    return U32(w);
-  }
-  Bytes& Str(const std::string& s) {
-    U32(static_cast<uint32_t>(s.size()));
-    _s += s;
-    while (_s.size() % 4) _s += '\0';
-    return *this;
-  }
-  Bytes& Rgb(int r, int g, int b) { return U32(r).U32(g).U32(b); }
-  const std::string& s() const { return _s; }
-
- private:
-  std::string _s;
-};
-
-SolidMaterial ReadBinary(const Bytes& b, const SolidMaterial& rStart) {
-  BMStream s(b.s().data(), static_cast<uint32_t>(b.s().size()));
-  SolidMaterial m(rStart);
-  s >> m;
-  EXPECT_EQ(s.w4Position(), b.s().size()) << "record not read whole";
-  return m;
-}
+using kalvtest::Bytes;
+using kalvtest::ReadBinary;
 
 // A material with every field set to something no reader sets.
 SolidMaterial Marked() {

@@ -5,8 +5,6 @@
 #include "kernel/syskernel/system/Storage.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -20,14 +18,15 @@
 #include "kernel/syskernel/system/File.h"
 #include "kernel/syskernel/system/MsgStack.h"
 #include "platform/storage/CompoundFile.h"
+#include "tests/support/OleCheck.h"
 #include "tests/support/TestApplic.h"
-
-extern char** environ;
 
 namespace {
 
 namespace stg = platform::storage;
 using kalvtest::ExpectFileError;
+using kalvtest::OleReader;
+using kalvtest::RunProgram;
 using kalvtest::StackEntries;
 using kalvtest::StackEntry;
 
@@ -38,39 +37,6 @@ constexpr uint32_t CREATE_RW = 4114;  // create, exclusive, read-write
 constexpr uint32_t CREATE_W = 4113;   // create, exclusive, write
 constexpr uint32_t REOPEN_W = 17;     // exclusive, write
 constexpr uint32_t OPEN_R = 16;       // exclusive, read
-
-// Runs a program; its standard output and exit status.
-int RunProgram(const std::vector<std::string>& aArgs, std::string* psOut) {
-  int aPipe[2];
-  if (pipe(aPipe) != 0) return -1;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, aPipe[1], 1);
-  posix_spawn_file_actions_addclose(&fa, aPipe[0]);
-  std::vector<char*> argv;
-  for (const std::string& s : aArgs) argv.push_back(const_cast<char*>(s.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(aPipe[1]);
-  std::string sOut;
-  char ac[4096];
-  ssize_t k;
-  while ((k = read(aPipe[0], ac, sizeof ac)) > 0) sOut.append(ac, static_cast<size_t>(k));
-  close(aPipe[0]);
-  if (rc != 0) return -1;
-  int iStatus = 0;
-  waitpid(pid, &iStatus, 0);
-  if (psOut) *psOut = sOut;
-  return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
-}
-
-std::string OleReader() {
-  for (const char* pc : {"/usr/bin/python3", "python3"})
-    if (RunProgram({pc, "-c", "import olefile"}, nullptr) == 0) return pc;
-  return {};
-}
 
 // Size of a stream as the document holds it now (pending bytes excluded).
 uint64_t StoredSize(Storage& r, const char16_t* pwName) {
