@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kernel/syskernel/system/LogStreams.h"
+#include "kernel/syskernel/xobject/StreamJournal.h"
 #include "kernel/syskernel/xobject/XClass.h"
 #include "kernel/syskernel/xobject/XObject.h"
 
@@ -13,14 +14,7 @@ constexpr const char* PC_OBJ_CLASS = "OBJ_CLASS";
 constexpr const char* PC_OBJ_CLASS_REF = "OBJ_CLASS_REF";
 constexpr const char* PC_OBJ_REF = "OBJ_REF";
 
-template <class F>
-void Journal(LogJournal eJournal, F fnText) {
-  if (LogStreams::bIsOn(eJournal)) {
-    LogStreams::Write(eJournal, fnText().c_str());
-  } else {
-    LogStreams::Write(eJournal, "");
-  }
-}
+using xobject_detail::Journal;
 
 }  // namespace
 

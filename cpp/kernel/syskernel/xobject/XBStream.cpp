@@ -8,6 +8,7 @@
 #include "kernel/syskernel/system/MsgConst.h"
 #include "kernel/syskernel/system/MsgStack.h"
 #include "kernel/syskernel/system/Storage.h"
+#include "kernel/syskernel/xobject/StreamJournal.h"
 #include "kernel/syskernel/xobject/XClass.h"
 #include "kernel/syskernel/xobject/XObject.h"
 
@@ -17,16 +18,7 @@ constexpr int LINE_MEMORY_EOF = 93;
 constexpr int LINE_PACKED_OPEN = 157;
 constexpr int LINE_PACKED_READ = 350;
 
-// One journal line; the text is built only when the journal writes it, the
-// running number advances either way.
-template <class F>
-void Journal(LogJournal eJournal, F fnText) {
-  if (LogStreams::bIsOn(eJournal)) {
-    LogStreams::Write(eJournal, fnText().c_str());
-  } else {
-    LogStreams::Write(eJournal, "");
-  }
-}
+using xobject_detail::Journal;
 
 }  // namespace
 

@@ -421,6 +421,22 @@ XPropertyListEntry* XClass::pClassPropertyList(uint32_t& rw4Count) const {
   return ListOf(_pClassProperties->map, rw4Count);
 }
 
+namespace {
+std::unique_ptr<XPropertySnapshot> SnapshotOf(const std::map<std::string, XPropertyRecord>& rMap) {
+  if (rMap.empty()) return nullptr;
+  auto p = std::make_unique<XPropertySnapshot>();
+  p->vEntries.reserve(rMap.size());
+  for (const auto& [sName, rec] : rMap) {
+    p->vEntries.push_back({Strg(sName.c_str()), rec.iType, rec.iPlace, rec.sDescription});
+  }
+  return p;
+}
+}  // namespace
+
+std::unique_ptr<XPropertySnapshot> XClass::MemberPropertiesGet() const { return SnapshotOf(_pProperties->map); }
+
+std::unique_ptr<XPropertySnapshot> XClass::ClassPropertiesGet() const { return SnapshotOf(_pClassProperties->map); }
+
 // ---------------------------------------------------------------- dump frame
 
 void XObjectDumpBegin(const char* pcHeading) { DebugDumpBegin(pcHeading); }

@@ -54,6 +54,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kernel/syskernel/system/Strg.h"
@@ -81,6 +82,19 @@ struct XPropertyListEntry {
   int32_t iType = 0;
   int32_t iWord2 = 0;
   Strg sDescription;
+};
+
+// A counted snapshot of one property table of a class (its own entries, in
+// name order), taken for the automation layer.
+struct XPropertySnapshot {
+  struct Entry {
+    Strg sName;
+    int32_t iType = 0;    // value type code
+    intptr_t iPlace = 0;  // byte offset into an object, or the address of a class value
+    Strg sDescription;
+  };
+  std::vector<Entry> vEntries;
+  uint32_t w4Count() const { return static_cast<uint32_t>(vEntries.size()); }
 };
 
 class XClass : public XObject {
@@ -170,6 +184,10 @@ class XClass : public XObject {
   // per record in name order; rw4Count receives the count.
   XPropertyListEntry* pPropertyList(uint32_t& rw4Count) const;
   XPropertyListEntry* pClassPropertyList(uint32_t& rw4Count) const;
+  // Snapshots of this class's own member-property and class-property
+  // tables; null when the table is empty.
+  std::unique_ptr<XPropertySnapshot> MemberPropertiesGet() const;
+  std::unique_ptr<XPropertySnapshot> ClassPropertiesGet() const;
 
   // Byte offset of a member from the object's XObject part (for PropertyAdd).
   static intptr_t iMemberPlace(const XObject* pObject, const void* pMember) {

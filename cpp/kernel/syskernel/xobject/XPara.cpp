@@ -562,7 +562,7 @@ void XParaType::ParasStore(XBStream& rStream) {
 // discarded (references to them read as nil); the sets read so far are
 // merged also when reading fails, so names stay unique.
 template <class S>
-void XParaType::ReadSets(S& rStream, int32_t iCount) {
+void XParaType::ReadSetRecords(S& rStream, int32_t iCount) {
   rStream.CountCheck(static_cast<uint32_t>(iCount), 4, "XParaType");
   std::vector<XParaType*> vOther;
   auto merge = [&]() {
@@ -596,7 +596,7 @@ void XParaType::ParasRead(XAStream& rStream) {
   int32_t n = 0;
   rStream >> n;
   if (n < 0) XStream::FatalError("negative parameter count");
-  ReadSets(rStream, n);
+  ReadSetRecords(rStream, n);
 }
 
 void XParaType::ParasRead(XBStream& rStream) {
@@ -611,7 +611,7 @@ void XParaType::ParasRead(XBStream& rStream) {
     rStream >> w4Count;
   }
   if (w4Count & 0x80000000u) XStream::FatalError("negative parameter count");
-  ReadSets(rStream, static_cast<int32_t>(w4Count));
+  ReadSetRecords(rStream, static_cast<int32_t>(w4Count));
   if (iHasCurrent == 1) ParaCurrentSetByName(sCurrent.pcStr());
 }
 

@@ -265,6 +265,12 @@ class XParaType : public XObject {
   void ParasStore(XBStream& rStream);
   void ParasRead(XAStream& rStream);
   void ParasRead(XBStream& rStream);
+  // The binary block of this type: a 4-byte count; when its top bit is set,
+  // a 4-byte flag (1: a current set is named), the current set's name and
+  // the real count follow; then that many set records, which are merged
+  // into the type's sets; the named set becomes current. A count beyond
+  // what the stream holds and every read error raise the file exception.
+  void ReadSets(XBStream& rStream) { ParasRead(rStream); }
   // Merges the sets read from the stream (at the end of the list) into the
   // sets that existed before.
   void ParasMerge(XStream& rStream);
@@ -304,7 +310,7 @@ class XParaType : public XObject {
  private:
   friend class XPara;
   template <class S>
-  void ReadSets(S& rStream, int32_t iCount);
+  void ReadSetRecords(S& rStream, int32_t iCount);
   void ParaUnlink(XPara* pPara);
   void NotifyPendingFlush(XUpdatePara* pHint);
 

@@ -115,6 +115,10 @@ void ZFStream::Flush() {
 
 int ZFStream::SetParams(int iLevel, int iStrategy) {
   if (!_pFile) return Z_STREAM_ERROR;
+  // The compressed layer keeps values it cannot use and fails at its next
+  // write; they are refused here as its own parameter change refuses them.
+  if (iLevel < Z_DEFAULT_COMPRESSION || iLevel > Z_BEST_COMPRESSION) return Z_STREAM_ERROR;
+  if (iStrategy < Z_DEFAULT_STRATEGY || iStrategy > Z_FIXED) return Z_STREAM_ERROR;
   return gzsetparams(_pFile, iLevel, iStrategy);
 }
 

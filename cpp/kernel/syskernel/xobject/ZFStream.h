@@ -53,7 +53,10 @@ class ZFStream {
   // Writes a non-empty buffer as a block and flushes the compressed layer
   // completely, so that everything written so far can be unpacked.
   void Flush();
-  // Compression level and strategy of the open file; zlib's result.
+  // Compression level (-1 default, 0 none .. 9 best) and strategy (0 ..
+  // 4) of the data written from now on; zlib's result (0 when changed).
+  // Without a file, when reading and for values out of range: the stream
+  // error (-2), nothing changed.
   int SetParams(int iLevel, int iStrategy);
   // The read position in the current block, after reading the next block
   // when the current one is used up.

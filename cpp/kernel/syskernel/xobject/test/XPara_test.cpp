@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/syskernel/system/Exception.h"
 #include "kernel/syskernel/system/MsgConst.h"
 #include "kernel/syskernel/xobject/XAStream.h"
 #include "kernel/syskernel/xobject/XBStream.h"
@@ -357,6 +358,50 @@ TEST_F(XParaTest, OlderBinaryBlockWithoutHeaderIsRead) {
   ASSERT_NE(Find("Old"), nullptr);
   EXPECT_EQ(Find("Old")->_iValue, 7);
   EXPECT_EQ(_pTypeA->pCurrent(), _pDefaultA.get());
+}
+
+TEST_F(XParaTest, ReadSetsSelectsTheNamedCurrentSetOnlyWhenFlagged) {
+  New("Std", 5, true);
+  const std::string s = StoreBinary(*_pTypeA);
+  _pTypeA->ParaCurrentSet(_pDefaultA.get());
+  {
+    XBMStream in;
+    in.SetData(s.data(), static_cast<uint32_t>(s.size()));
+    _pTypeA->ReadSets(in);
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"", "Std"}));
+  EXPECT_EQ(_pTypeA->pCurrent(), Find("Std"));
+
+  // Flag 0: the stored name selects nothing.
+  const std::string sUnflagged = Bytes().W(0x80000002u).W(0).Name("Std").W(0).s;
+  _pTypeA->ParaCurrentSet(_pDefaultA.get());
+  XBMStream in;
+  in.SetData(sUnflagged.data(), static_cast<uint32_t>(sUnflagged.size()));
+  _pTypeA->ReadSets(in);
+  EXPECT_EQ(_pTypeA->pCurrent(), _pDefaultA.get());
+}
+
+struct BadBlockCase {
+  const char* pcName;
+  std::string sBytes;
+};
+
+TEST_F(XParaTest, ReadSetsRaisesTheFileErrorForCountsTheStreamCannotHold) {
+  const BadBlockCase aCases[] = {
+      {"count without header", Bytes().W(0x7FFFFFFFu).s},
+      {"count after header", Bytes().W(0x80000002u).W(1).Name("Std").W(1000000).s},
+      {"negative count after header", Bytes().W(0x80000002u).W(1).Name("Std").W(0x80000001u).s},
+      {"header cut short", Bytes().W(0x80000002u).W(1).s},
+  };
+  for (const BadBlockCase& c : aCases) {
+    SCOPED_TRACE(c.pcName);
+    const std::string sPath = this->sPath("block.bin");
+    kalvtest::FileWrite(sPath, c.sBytes);
+    XBFStream in(sPath.c_str(), FStream::FS_READ);
+    kalvtest::ExpectFileError([&] { _pTypeA->ReadSets(in); }, FILE_ERR_READ);
+    EXPECT_EQ(Names(), (std::vector<std::string>{""})) << c.pcName;
+    EXPECT_EQ(_pTypeA->pCurrent(), _pDefaultA.get()) << c.pcName;
+  }
 }
 
 TEST_F(XParaTest, RecordOfUnknownTypeJoinsNoType) {

@@ -216,4 +216,59 @@ TEST_F(ZFStreamTest, DumpLine) {
   EXPECT_NE(s.find("# ZFStream"), std::string::npos);
 }
 
+// ---------------------------------------------------------------- compression parameters
+
+struct ParamsCase {
+  const char* pcName;
+  bool bWriteBefore;  // data written and flushed before the change
+  int iLevel;
+  int iStrategy;
+  int iResult;
+  bool bStored;  // the data after the change goes out uncompressed
+};
+
+TEST_F(ZFStreamTest, SetParamsGovernsTheDataWrittenAfterIt) {
+  const ParamsCase aCases[] = {
+      {"none", false, Z_NO_COMPRESSION, Z_DEFAULT_STRATEGY, Z_OK, true},
+      {"none after data", true, Z_NO_COMPRESSION, Z_DEFAULT_STRATEGY, Z_OK, true},
+      {"best, filtered", false, Z_BEST_COMPRESSION, Z_FILTERED, Z_OK, false},
+      {"level above best", false, 10, Z_DEFAULT_STRATEGY, Z_STREAM_ERROR, false},
+      {"level below default", true, -2, Z_DEFAULT_STRATEGY, Z_STREAM_ERROR, false},
+      {"unknown strategy", false, Z_NO_COMPRESSION, Z_FIXED + 1, Z_STREAM_ERROR, false},
+  };
+  const std::string sHead(1000, 'h');
+  const std::string sData(200000, 'a');
+  for (const ParamsCase& c : aCases) {
+    const std::string sPath = this->sPath("params.pak");
+    {
+      ZFStream z(sPath.c_str(), ZFStream::ZF_WRITE);
+      ASSERT_TRUE(z.bIsOpen());
+      if (c.bWriteBefore) {
+        z.Write(sHead.data(), static_cast<uint32_t>(sHead.size()));
+        z.Flush();
+      }
+      EXPECT_EQ(z.SetParams(c.iLevel, c.iStrategy), c.iResult) << c.pcName;
+      z.Write(sData.data(), static_cast<uint32_t>(sData.size()));
+    }
+    const std::string sFile = kalvtest::FileRead(sPath);
+    if (c.bStored) {
+      EXPECT_GT(sFile.size(), sData.size()) << c.pcName;
+    } else {
+      EXPECT_LT(sFile.size(), sData.size() / 20) << c.pcName;
+    }
+    const std::string sExpected = (c.bWriteBefore ? Block(sHead) : std::string()) + Block(sData);
+    EXPECT_TRUE(Unpacked(sPath) == sExpected) << c.pcName;
+  }
+}
+
+TEST_F(ZFStreamTest, SetParamsNeedsAFileOpenForWriting) {
+  const std::string sPath = this->sPath("r.pak");
+  Packed(sPath, Block("abc"));
+  ZFStream reader(sPath.c_str(), ZFStream::ZF_READ);
+  ASSERT_TRUE(reader.bIsOpen());
+  EXPECT_EQ(reader.SetParams(Z_BEST_SPEED, Z_DEFAULT_STRATEGY), Z_STREAM_ERROR);
+  ZFStream none(sPath.c_str(), 0);
+  EXPECT_EQ(none.SetParams(Z_BEST_SPEED, Z_DEFAULT_STRATEGY), Z_STREAM_ERROR);
+}
+
 }  // namespace
