@@ -6,20 +6,25 @@
 // included: the requested size plus 4, rounded up to a multiple of 4); the
 // caller's data follows it.
 //
-// This store keeps every block on the program heap. Its interface is the one
-// the paged store with its swap file keeps, so that the undo engine can take
-// its place without touching the callers.
+// Blocks up to 4096 bytes (header included) are packed into pages of 4096
+// bytes that live in a swap file in the temporary directory, 16 of them cached
+// in memory; larger blocks go to the heap. A handle holds the page number in
+// bits 10 to 31 and the block's offset in 4-byte words in bits 0 to 9; the
+// offset 1023 marks a heap block, whose slot number stands in place of the
+// page number.
 //
 // LogImageWriter and LogImageReader carry the heap content that an object owns
 // (texts, buffers) into its image and back, behind the object's raw bytes:
 // an object is never restored by copying pointers to heap memory it owns.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class Strg;
 
 class LogMemHandle;
+class XObject;
 
 class LogMem {
  public:
@@ -37,6 +42,36 @@ class LogMem {
   static uint32_t w4BlockCount();
   // Length of a block for a request of w4Size bytes.
   static constexpr uint32_t w4BlockLength(uint32_t w4Size) { return (w4Size + 7u) & ~3u; }
+
+  static constexpr uint32_t PAGE_SIZE = 4096;
+  static constexpr uint32_t CACHE_PAGES = 16;
+
+  // Queries of the log-memory dialog.
+  static uint64_t w8SwapFileSize();    // pages x 4096
+  static uint32_t w4PageCount();
+  static uint32_t w4FreePageCount();
+  static uint32_t w4PageFaults();
+  static uint32_t w4CacheSize() { return CACHE_PAGES * PAGE_SIZE; }
+  static uint32_t w4PageLiveBlocks(uint32_t w4Page);
+  static uint32_t w4PageBlocksHandedOut(uint32_t w4Page);
+  static bool bPageIsCurrent(uint32_t w4Page);
+  static bool bPageIsFree(uint32_t w4Page);
+  static bool bPageIsCached(uint32_t w4Page);
+  // Bytes used in the current page.
+  static uint32_t w4CurrentPageUsed();
+  // Path of the swap file (it is removed from the directory when it is made;
+  // the name is kept for messages); empty before the first allocation.
+  static const char* pcSwapFileName();
+  // The object whose dependents are notified whenever a page becomes free or
+  // a new current page is taken (made on first request, never destroyed).
+  static XObject* pObserver();
+  // Checks the cache list, the page descriptors and the free-page list; each
+  // fault is shown as a warning. Returns the number of faults.
+  static int iCheckConsistency();
+  // The exit report line for a swap file of w8Bytes bytes and iFaults page
+  // faults at the given time.
+  static void ExitReportLine(char* pcOut, size_t nOut, uint64_t w8Bytes, uint32_t w4Faults,
+                             int iYear, int iMonth, int iDay, int iHour, int iMinute);
 };
 
 // A 32-bit value naming a block of the log memory. Copying copies the name;
