@@ -20,24 +20,11 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "kernel/syskernel/arithmetic/ComWrapped.h"
 #include "kernel/syskernel/arithmetic/Vector2.h"
 #include "kernel/syskernel/arithmetic/Vector3.h"
 #include "kernel/syskernel/system/Color.h"
 #include "kernel/syskernel/system/XTypes.h"
-
-// The automation-wrapper hook of kernel objects that hand out an automation
-// object: get it (created on demand), get it only when it exists, release it.
-// The interface identifier and the out-pointer are untyped; the results are
-// COM result codes.
-class IVexelCOMWrapped {
- public:
-  virtual int32_t AutomationObjectGet(const void* pIid, void** ppOut) = 0;
-  virtual int32_t AutomationObjectQuery(const void* pIid, void** ppOut) = 0;
-  virtual void AutomationObjectRelease() = 0;
-
- protected:
-  virtual ~IVexelCOMWrapped() = default;
-};
 
 class Array : public IVexelCOMWrapped {
  public:

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "kernel/syskernel/arithmetic/Array.h"  // IVexelCOMWrapped
+#include "kernel/syskernel/arithmetic/ComWrapped.h"
 #include "kernel/syskernel/system/Strg.h"
 #include "kernel/syskernel/xobject/Loggable.h"
 #include "platform/com/Com.h"
