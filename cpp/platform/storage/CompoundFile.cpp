@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -607,6 +608,27 @@ StgResult Element(CompoundStorage::Impl& rParent, std::u16string_view sName, uin
   return STG_OK;
 }
 
+// Creates or opens a child element of a storage and hands out the object that
+// serves it, a sub-storage or a stream on the same document.
+template <class Out>
+StgResult ElementHandOut(CompoundStorage::Impl& rParent, std::u16string_view sName, uint32_t w4Mode, bool bCreate,
+                         std::unique_ptr<Out>& rpOut) {
+  constexpr bool bStorage = std::is_same_v<Out, CompoundStorage>;
+  std::shared_ptr<Node> p;
+  const StgResult r = Element(rParent, sName, w4Mode, bCreate, bStorage, p);
+  if (r != STG_OK) return r;
+  auto pImpl = std::make_unique<typename Out::Impl>();
+  pImpl->pDoc = rParent.pDoc;
+  pImpl->pNode = p;
+  pImpl->w4Mode = w4Mode;
+  if constexpr (bStorage) {
+    rpOut = Access::Storage(std::move(pImpl));
+  } else {
+    rpOut = Access::Stream(std::move(pImpl));
+  }
+  return STG_OK;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- storage
@@ -618,30 +640,14 @@ CompoundStorage::~CompoundStorage() { Close(); }
 StgResult CompoundStorage::CreateStorage(std::u16string_view sName, uint32_t w4Mode,
                                          std::unique_ptr<CompoundStorage>& rpOut) {
   return Guarded([&]() -> StgResult {
-    std::shared_ptr<Node> p;
-    const StgResult r = Element(*_pImpl, sName, w4Mode, true, true, p);
-    if (r != STG_OK) return r;
-    auto pImpl = std::make_unique<Impl>();
-    pImpl->pDoc = _pImpl->pDoc;
-    pImpl->pNode = p;
-    pImpl->w4Mode = w4Mode;
-    rpOut = Access::Storage(std::move(pImpl));
-    return STG_OK;
+    return ElementHandOut(*_pImpl, sName, w4Mode, true, rpOut);
   });
 }
 
 StgResult CompoundStorage::OpenStorage(std::u16string_view sName, uint32_t w4Mode,
                                        std::unique_ptr<CompoundStorage>& rpOut) {
   return Guarded([&]() -> StgResult {
-    std::shared_ptr<Node> p;
-    const StgResult r = Element(*_pImpl, sName, w4Mode, false, true, p);
-    if (r != STG_OK) return r;
-    auto pImpl = std::make_unique<Impl>();
-    pImpl->pDoc = _pImpl->pDoc;
-    pImpl->pNode = p;
-    pImpl->w4Mode = w4Mode;
-    rpOut = Access::Storage(std::move(pImpl));
-    return STG_OK;
+    return ElementHandOut(*_pImpl, sName, w4Mode, false, rpOut);
   });
 }
 
@@ -649,15 +655,7 @@ StgResult CompoundStorage::CreateStream(std::u16string_view sName, uint32_t w4Mo
                                         std::unique_ptr<CompoundStream>& rpOut) {
   return Guarded([&]() -> StgResult {
     if (w4Mode & STGM_TRANSACTED) return STG_E_INVALIDFLAG;
-    std::shared_ptr<Node> p;
-    const StgResult r = Element(*_pImpl, sName, w4Mode, true, false, p);
-    if (r != STG_OK) return r;
-    auto pImpl = std::make_unique<CompoundStream::Impl>();
-    pImpl->pDoc = _pImpl->pDoc;
-    pImpl->pNode = p;
-    pImpl->w4Mode = w4Mode;
-    rpOut = Access::Stream(std::move(pImpl));
-    return STG_OK;
+    return ElementHandOut(*_pImpl, sName, w4Mode, true, rpOut);
   });
 }
 
@@ -665,15 +663,7 @@ StgResult CompoundStorage::OpenStream(std::u16string_view sName, uint32_t w4Mode
                                       std::unique_ptr<CompoundStream>& rpOut) {
   return Guarded([&]() -> StgResult {
     if (w4Mode & STGM_TRANSACTED) return STG_E_INVALIDFLAG;
-    std::shared_ptr<Node> p;
-    const StgResult r = Element(*_pImpl, sName, w4Mode, false, false, p);
-    if (r != STG_OK) return r;
-    auto pImpl = std::make_unique<CompoundStream::Impl>();
-    pImpl->pDoc = _pImpl->pDoc;
-    pImpl->pNode = p;
-    pImpl->w4Mode = w4Mode;
-    rpOut = Access::Stream(std::move(pImpl));
-    return STG_OK;
+    return ElementHandOut(*_pImpl, sName, w4Mode, false, rpOut);
   });
 }
 
