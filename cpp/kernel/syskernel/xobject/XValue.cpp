@@ -24,6 +24,17 @@ XCLASS_DEFINE(XTime, "XTime", XObject, 1);
 
 namespace {
 
+// Equality of simple values: the other is of exactly this class, and both
+// are undefined or both hold the same value.
+template <class T, class V>
+int SameValue(const T& rThis, const XObject* pOther, V T::*pValue) {
+  if (!pOther || pOther->pClassOf() != rThis.pClassOf()) return 0;
+  const T& r = *static_cast<const T*>(pOther);
+  if (rThis.bUndefined() && r.bUndefined()) return 1;
+  if (rThis.bUndefined() || r.bUndefined()) return 0;
+  return rThis.*pValue == r.*pValue ? 1 : 0;
+}
+
 // Runs a reader over the text; 0 when it raised the program exception and
 // left an entry on the message stack (the entry stays), else 1.
 template <class T>
@@ -195,13 +206,7 @@ uint32_t XReal::Hash() const {
   return static_cast<uint32_t>(static_cast<uint64_t>(l));
 }
 
-int XReal::IsEqual(const XObject* pOther) const {
-  if (!pOther || pOther->pClassOf() != _pClsOwner) return 0;
-  const XReal& r = *static_cast<const XReal*>(pOther);
-  if (bUndefined() && r.bUndefined()) return 1;
-  if (bUndefined() || r.bUndefined()) return 0;
-  return _dValue == r._dValue ? 1 : 0;
-}
+int XReal::IsEqual(const XObject* pOther) const { return SameValue(*this, pOther, &XReal::_dValue); }
 
 int XReal::Compare(const XObject* pOther) const {
   return CompareValues(pOther, "XReal::Compare", [](const XSimpleValue& a, const XSimpleValue& b) {
@@ -276,13 +281,7 @@ XInteger& XInteger::operator=(const XInteger& r) {
 
 uint32_t XInteger::Hash() const { return static_cast<uint32_t>(_i4Value); }
 
-int XInteger::IsEqual(const XObject* pOther) const {
-  if (!pOther || pOther->pClassOf() != _pClsOwner) return 0;
-  const XInteger& r = *static_cast<const XInteger*>(pOther);
-  if (bUndefined() && r.bUndefined()) return 1;
-  if (bUndefined() || r.bUndefined()) return 0;
-  return _i4Value == r._i4Value ? 1 : 0;
-}
+int XInteger::IsEqual(const XObject* pOther) const { return SameValue(*this, pOther, &XInteger::_i4Value); }
 
 int XInteger::Compare(const XObject* pOther) const {
   return CompareValues(pOther, "XInteger::Compare", [](const XSimpleValue& a, const XSimpleValue& b) {
@@ -355,13 +354,7 @@ XBoolean& XBoolean::operator=(const XBoolean& r) {
 
 uint32_t XBoolean::Hash() const { return static_cast<uint32_t>(_eValue); }
 
-int XBoolean::IsEqual(const XObject* pOther) const {
-  if (!pOther || pOther->pClassOf() != _pClsOwner) return 0;
-  const XBoolean& r = *static_cast<const XBoolean*>(pOther);
-  if (bUndefined() && r.bUndefined()) return 1;
-  if (bUndefined() || r.bUndefined()) return 0;
-  return _eValue == r._eValue ? 1 : 0;
-}
+int XBoolean::IsEqual(const XObject* pOther) const { return SameValue(*this, pOther, &XBoolean::_eValue); }
 
 int XBoolean::Compare(const XObject* pOther) const {
   return CompareValues(pOther, "XBoolean::Compare", [](const XSimpleValue& a, const XSimpleValue& b) {
