@@ -13,6 +13,7 @@ packages=(
   libboost-regex-dev unixodbc-dev odbcinst libsqliteodbc uuid-dev
   libgsf-1-dev python3-olefile
   libxml2-dev zlib1g-dev
+  libsisl-dev
 )
 
 missing=()
