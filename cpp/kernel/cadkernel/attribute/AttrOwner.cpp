@@ -80,6 +80,13 @@ AttrOwner::AttrOwner(const AttrOwner& r)
 
 AttrOwner::~AttrOwner() {
   XAttribute* const pNil = XAttribute::pNilAtt();
+  // An owner that the undo history frees (marked dead before the delete)
+  // leaves its chain alone: its attributes were erased with it and the
+  // history frees each of them on its own, possibly already.
+  if (eLog() == LOG_UNDEFINED) {
+    _pAttFirst = _pAttLast = pNil;
+    return;
+  }
   XAttribute* pAtt = _pAttFirst;
   // Only attributes that name this object as owner: a copy whose class has
   // not yet called AddAttCopies still shares the source's chain.

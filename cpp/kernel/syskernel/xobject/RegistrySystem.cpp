@@ -2,6 +2,8 @@
 
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/XError.h"
+#include "kernel/syskernel/xobject/Rollback.h"
+#include "kernel/syskernel/xobject/UndoRedo.h"
 #include "kernel/syskernel/xobject/XSet.h"
 
 namespace {
@@ -93,3 +95,44 @@ int RegistrySystem::Unregister(const char* pcName) {
   if (!bDelete) return 1;
   return platform::os::RegKeyDelete(eRoot, sSubKey.pcStr() ? sSubKey.pcStr() : "") ? 1 : 0;
 }
+
+// ---------------------------------------------------------------- undo system
+
+namespace {
+int& rUndoSystemKind() {
+  static int s_iKind = UNDO_SYSTEM_NONE;
+  return s_iKind;
+}
+}  // namespace
+
+void UndoSystemStart(int iKind) {
+  switch (iKind) {
+    case UNDO_SYSTEM_PROVIDER:
+      if (!UndoRedo::bInstalled()) UndoRedo::Install(UNDO_SYSTEM_HEIGHT_LIMIT);
+      break;
+    case UNDO_SYSTEM_ROLLBACK:
+      Rollback::EstablishStateHandler(UNDO_SYSTEM_HEIGHT_LIMIT);
+      break;
+    default:
+      return;
+  }
+  if (UndoRedo::bInstalled()) XUndoRedoNotice::Create();
+  rUndoSystemKind() = iKind;
+}
+
+void UndoSystemStop() {
+  switch (rUndoSystemKind()) {
+    case UNDO_SYSTEM_PROVIDER:
+      UndoRedo::Deinstall();
+      break;
+    case UNDO_SYSTEM_ROLLBACK:
+      Rollback::KillStateHandler();
+      break;
+    default:
+      break;
+  }
+  XUndoRedoNotice::NotifyCode3();
+  rUndoSystemKind() = UNDO_SYSTEM_NONE;
+}
+
+int iUndoSystemKind() { return rUndoSystemKind(); }

@@ -61,3 +61,21 @@ class RegistrySystem {
   // its key: then the result is the success of the deletion, else 1.
   static int Unregister(const char* pcName);
 };
+
+// The undo system of the program, started by the application's start-up and
+// stopped by its clean-up. Kinds: 1 undo and redo through the undo provider
+// ("IfcUndoRedo"), 2 the state handler alone; both keep 15 steps. Start it
+// before any logged object is made: an object made before has no version and
+// its changes cannot be recorded.
+constexpr int UNDO_SYSTEM_NONE = 0;
+constexpr int UNDO_SYSTEM_PROVIDER = 1;
+constexpr int UNDO_SYSTEM_ROLLBACK = 2;
+constexpr int UNDO_SYSTEM_HEIGHT_LIMIT = 15;
+// Installs the undo system of the kind and remembers the kind; the start
+// notice is made when a provider is installed. Another kind is ignored.
+void UndoSystemStart(int iKind);
+// Removes the undo system of the remembered kind, sends the shut-down notice
+// and forgets the kind.
+void UndoSystemStop();
+// The remembered kind (0 while none is started).
+int iUndoSystemKind();

@@ -63,6 +63,10 @@ XNode::XNode(XBStream& rStream, uint16_t w2Version, XClass* pCls)
 XNode::~XNode() {
   // A node destroyed without leaving its tree first leaves no pointers to
   // itself behind: it leaves its parent, and its children become roots.
+  // A node that the undo history frees (marked dead before the delete) may
+  // hold links of a discarded version: the live tree no longer names it, so
+  // it touches nothing.
+  if (eLog() == LOG_UNDEFINED) return;
   if (pParent()) Detach();
   while (_lstChildren.Size() > 0) {
     const int32_t iCount = _lstChildren.Size();
