@@ -35,6 +35,14 @@ struct LinkSearch {
   XDAttLink* pFound;
 };
 
+// A position link must be in the list: reported when it is not.
+bool bPositionIn(const XDAttList* pList, const XDAttLink* pPos) {
+  if (pPos->pList() == pList) return true;
+  XERROR(XDAttList::PC_MODULE, I_LINE_POSITION, ErrInternalPreCondition,
+         ">>> XDAttList::AttInsert: \tERROR - position link not in this list\n");
+  return false;
+}
+
 int FindLinkOfList(XAttribute* pAtt, void* pUser) {
   auto* pSearch = static_cast<LinkSearch*>(pUser);
   auto* pLink = static_cast<XDAttLink*>(pAtt);
@@ -47,57 +55,20 @@ int FindLinkOfList(XAttribute* pAtt, void* pUser) {
 
 // ================================================================ XDAttList
 
-XDAttList::XDAttList(XClass* pCls)
-    : Loggable(LOG_ON),
-      XObject(pCls),
-      _pFirst(nullptr),
-      _pLast(nullptr),
-      _i4CacheIndex(0),
-      _pCache(nullptr),
-      _w4Count(0),
-      _bNotifyOff(0),
-      _u8StgKey(0),
-      _w4OpenRefs(0) {}
+XDAttList::XDAttList(XClass* pCls) : Loggable(LOG_ON), XObject(pCls) {}
 
 XDAttList::XDAttList(const XDAttList& r)
-    : Loggable(r),
-      XObject(r),
-      _pFirst(r._pFirst),
-      _pLast(r._pLast),
-      _i4CacheIndex(0),
-      _pCache(nullptr),
-      _w4Count(r._w4Count),
-      _bNotifyOff(0),
-      _u8StgKey(0),
-      _w4OpenRefs(0) {}
+    : Loggable(r), XObject(r), _pFirst(r._pFirst), _pLast(r._pLast), _w4Count(r._w4Count) {}
 
 XDAttList::XDAttList(XAStream& rStream, uint16_t w2Version, XClass* pCls)
-    : Loggable(LOG_STREAM),
-      XObject(rStream, w2Version, pCls),
-      _pFirst(nullptr),
-      _pLast(nullptr),
-      _i4CacheIndex(0),
-      _pCache(nullptr),
-      _w4Count(0),
-      _bNotifyOff(0),
-      _u8StgKey(0),
-      _w4OpenRefs(0) {
+    : Loggable(LOG_STREAM), XObject(rStream, w2Version, pCls) {
   uint32_t w4Count = 0;
   rStream >> w4Count;
   ReadLinks(rStream, w4Count);
 }
 
 XDAttList::XDAttList(XBStream& rStream, uint16_t w2Version, XClass* pCls)
-    : Loggable(LOG_STREAM),
-      XObject(rStream, w2Version, pCls),
-      _pFirst(nullptr),
-      _pLast(nullptr),
-      _i4CacheIndex(0),
-      _pCache(nullptr),
-      _w4Count(0),
-      _bNotifyOff(0),
-      _u8StgKey(0),
-      _w4OpenRefs(0) {
+    : Loggable(LOG_STREAM), XObject(rStream, w2Version, pCls) {
   const uint16_t w2Stored = rStream.w2VersionOf(ClassObj());
   uint32_t w4Count = 0;
   rStream >> w4Count;
@@ -149,11 +120,7 @@ void XDAttList::Chain(XDAttLink* pPrev, XDAttLink* pLink) {
            ">>> XDAttList::AttAdd: \tERROR - link is NULL or in a list already\n");
     return;
   }
-  if (pPrev && pPrev->_pList != this) {
-    XERROR(PC_MODULE, I_LINE_POSITION, ErrInternalPreCondition,
-           ">>> XDAttList::AttInsert: \tERROR - position link not in this list\n");
-    return;
-  }
+  if (pPrev && !bPositionIn(this, pPrev)) return;
   LogChange();
   ++_w4Count;
   _pCache = nullptr;
@@ -163,17 +130,25 @@ void XDAttList::Chain(XDAttLink* pPrev, XDAttLink* pLink) {
   XDAttLink* const pNext = pPrev ? pPrev->_pNextLink : _pFirst;
   pLink->_pPrevLink = pPrev;
   pLink->_pNextLink = pNext;
-  if (pPrev) {
-    pPrev->LogChange();
-    pPrev->_pNextLink = pLink;
+  NextSet(pPrev, pLink);
+  PrevSet(pNext, pLink);
+}
+
+void XDAttList::NextSet(XDAttLink* pLink, XDAttLink* pNext) {
+  if (pLink) {
+    pLink->LogChange();
+    pLink->_pNextLink = pNext;
   } else {
-    _pFirst = pLink;
+    _pFirst = pNext;
   }
-  if (pNext) {
-    pNext->LogChange();
-    pNext->_pPrevLink = pLink;
+}
+
+void XDAttList::PrevSet(XDAttLink* pLink, XDAttLink* pPrev) {
+  if (pLink) {
+    pLink->LogChange();
+    pLink->_pPrevLink = pPrev;
   } else {
-    _pLast = pLink;
+    _pLast = pPrev;
   }
 }
 
@@ -186,11 +161,7 @@ void XDAttList::AttInsertBefore(XDAttLink* pPos, XDAttLink* pLink) {
     Chain(_pLast, pLink);
     return;
   }
-  if (pPos->_pList != this) {
-    XERROR(PC_MODULE, I_LINE_POSITION, ErrInternalPreCondition,
-           ">>> XDAttList::AttInsert: \tERROR - position link not in this list\n");
-    return;
-  }
+  if (!bPositionIn(this, pPos)) return;
   Chain(pPos->_pPrevLink, pLink);
 }
 
@@ -204,18 +175,8 @@ void XDAttList::AttRemove(XDAttLink* pLink) {
   pLink->_pList = nullptr;
   XDAttLink* const pPrev = pLink->_pPrevLink;
   XDAttLink* const pNext = pLink->_pNextLink;
-  if (pPrev) {
-    pPrev->LogChange();
-    pPrev->_pNextLink = pNext;
-  } else {
-    _pFirst = pNext;
-  }
-  if (pNext) {
-    pNext->LogChange();
-    pNext->_pPrevLink = pPrev;
-  } else {
-    _pLast = pPrev;
-  }
+  NextSet(pPrev, pNext);
+  PrevSet(pNext, pPrev);
   pLink->_pNextLink = nullptr;
   pLink->_pPrevLink = nullptr;
 }
@@ -390,35 +351,18 @@ int XDAttList::Erase() {
 
 // ================================================================ XDAttLink
 
-XDAttLink::XDAttLink(AttrOwner* pOwner, XClass* pCls)
-    : Loggable(LOG_ON),
-      XAttribute(pOwner, pCls),
-      _pList(nullptr),
-      _pNextLink(nullptr),
-      _pPrevLink(nullptr),
-      _u8StgKey(0) {}
+XDAttLink::XDAttLink(AttrOwner* pOwner, XClass* pCls) : Loggable(LOG_ON), XAttribute(pOwner, pCls) {}
 
-XDAttLink::XDAttLink(const XDAttLink& r)
-    : Loggable(r), XAttribute(r), _pList(nullptr), _pNextLink(nullptr), _pPrevLink(nullptr), _u8StgKey(0) {}
+XDAttLink::XDAttLink(const XDAttLink& r) : Loggable(r), XAttribute(r) {}
 
 XDAttLink::XDAttLink(XAStream& rStream, uint16_t w2Version, XClass* pCls)
-    : Loggable(LOG_STREAM),
-      XAttribute(rStream, w2Version, pCls),
-      _pList(nullptr),
-      _pNextLink(nullptr),
-      _pPrevLink(nullptr),
-      _u8StgKey(0) {
+    : Loggable(LOG_STREAM), XAttribute(rStream, w2Version, pCls) {
   // The list appends this link when its own reading reaches it.
   rStream.ReadObj(XDAttList::ClassObj());
 }
 
 XDAttLink::XDAttLink(XBStream& rStream, uint16_t w2Version, XClass* pCls)
-    : Loggable(LOG_STREAM),
-      XAttribute(rStream, w2Version, pCls),
-      _pList(nullptr),
-      _pNextLink(nullptr),
-      _pPrevLink(nullptr),
-      _u8StgKey(0) {
+    : Loggable(LOG_STREAM), XAttribute(rStream, w2Version, pCls) {
   const uint16_t w2Stored = rStream.w2VersionOf(ClassObj());
   if (w2Stored >= 2 && rStream.bInStorage()) {
     const uint64_t u8Key = u8KeyRead(rStream, w2Stored);

@@ -128,20 +128,25 @@ class XDAttList : public XObject {
   friend class XDAttLink;
   // Links pLink behind pPrev (null: at the front).
   void Chain(XDAttLink* pPrev, XDAttLink* pLink);
+  // The next link of pLink becomes pNext, the previous link of pLink pPrev
+  // (logged on pLink); a null pLink stands for the list's end: its first
+  // link, its last link.
+  void NextSet(XDAttLink* pLink, XDAttLink* pNext);
+  void PrevSet(XDAttLink* pLink, XDAttLink* pPrev);
   XDAttLink* pLinkOf(AttrOwner* pObject);
   // Removes, detaches and erases one link of the list.
   void LinkDrop(XDAttLink* pLink);
   template <class Stream>
   void ReadLinks(Stream& rStream, uint32_t w4Count);
 
-  XDAttLink* _pFirst;
-  XDAttLink* _pLast;
-  int32_t _i4CacheIndex;
-  XDAttLink* _pCache;
-  uint32_t _w4Count;
-  int32_t _bNotifyOff;
-  uint64_t _u8StgKey;
-  uint32_t _w4OpenRefs;
+  XDAttLink* _pFirst = nullptr;
+  XDAttLink* _pLast = nullptr;
+  int32_t _i4CacheIndex = 0;
+  XDAttLink* _pCache = nullptr;
+  uint32_t _w4Count = 0;
+  int32_t _bNotifyOff = 0;
+  uint64_t _u8StgKey = 0;
+  uint32_t _w4OpenRefs = 0;
 };
 
 class XDAttLink : public XAttribute {
@@ -190,8 +195,8 @@ class XDAttLink : public XAttribute {
   // read, else waits in the registry under the key.
   void JoinOrWait(uint64_t u8Key);
 
-  XDAttList* _pList;
-  XDAttLink* _pNextLink;
-  XDAttLink* _pPrevLink;
-  uint64_t _u8StgKey;
+  XDAttList* _pList = nullptr;
+  XDAttLink* _pNextLink = nullptr;
+  XDAttLink* _pPrevLink = nullptr;
+  uint64_t _u8StgKey = 0;
 };

@@ -80,6 +80,30 @@ void ReportInDestructor(const char* pcModule, int iLine) {
 
 bool bIsNone(const XObject* p) { return p == nullptr || p->bIsNil(); }
 
+// The class version a new storage is stamped with: the data object's, 0
+// without one.
+uint16_t w2ClassVersionOf(const XObject* pData) { return bIsNone(pData) ? 0 : pData->pClassOf()->w2Version(); }
+
+// A child node lies in its parent's storage: a parent without one is
+// reported.
+bool bParentHasStorage(const XStgNode& rParent) {
+  if (rParent.pStorage()) return true;
+  XERROR(PC_MODULE_NODE, LINE_NODE_NO_PARENT_STORAGE, ErrInternalPreCondition, "parent node has no storage");
+  return false;
+}
+
+// One object record into an object stream of a node (the nil object for
+// none; with bForget the object leaves the stream's written-object map), and
+// one object record from it; nothing without the stream.
+void ExtraStore(XBStgStream* pStream, XObject* pObject, int bForget) {
+  if (!pStream) return;
+  XObject* p = bIsNone(pObject) ? pXNil() : pObject;
+  pStream->StoreObject(p);
+  if (bForget && p != pXNil()) pStream->ForgetObject(p);
+}
+
+XObject* pExtraRead(XBStgStream* pStream) { return pStream ? pStream->ReadObj(XObject::ClassObj()) : nullptr; }
+
 bool bIsNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -241,149 +265,87 @@ Strg XStgNode::sSubStorageName(const char* pcStgName, int32_t iPosition) {
 
 // ---------------------------------------------------------------- life
 
-XStgNode::XStgNode(XObject* pData, XStgNode& rParent, const char* pcStgName, const char* pcInfoName,
-                   const char* pcDataName, const char* pcExtraName, XClass* pCls)
-    : XNode(nullptr, pCls),
-      _pStorage(nullptr),
-      _pInfoStream(nullptr),
-      _pDataStream(nullptr),
-      _pExtraStream(nullptr),
-      _sStgName(pcStgName),
-      _sInfoName(pcInfoName),
-      _sDataName(pcDataName),
-      _sExtraName(pcExtraName),
-      _pInfo(nullptr),
-      _pData(pData),
-      _bChildrenEnumerated(1),  // the children of a node being written come from Store
-      _bInfoRead(0),
-      _bDataRead(1),
-      _bAttached(1) {
-  if (!rParent._pStorage) {
-    XERROR(PC_MODULE_NODE, LINE_NODE_NO_PARENT_STORAGE, ErrInternalPreCondition, "parent node has no storage");
-    return;
-  }
-  const ApplicVersion version(ClassObj()->w2Version(), 0);
-  const uint16_t w2ClassVersion = bIsNone(pData) ? 0 : pData->pClassOf()->w2Version();
+template <class Fn>
+void XStgNode::FreeOnFailure(Fn fn) {
   try {
-    _pStorage = new Storage(*rParent._pStorage, _sStgName, W4_MODE_CREATE_STORAGE, 1, pcTypeText(), &version,
-                            w2ClassVersion);
-    CreateStreams(pcExtraName);
+    fn();
   } catch (...) {
     ResourcesFree();
     throw;
   }
+}
+
+XStgNode::XStgNode(XObject* pData, XStgNode& rParent, const char* pcStgName, const char* pcInfoName,
+                   const char* pcDataName, const char* pcExtraName, XClass* pCls)
+    : XNode(nullptr, pCls),
+      _sStgName(pcStgName),
+      _sInfoName(pcInfoName),
+      _sDataName(pcDataName),
+      _sExtraName(pcExtraName),
+      _pData(pData),
+      _bChildrenEnumerated(1),  // the children of a node being written come from Store
+      _bDataRead(1),
+      _bAttached(1) {
+  if (!bParentHasStorage(rParent)) return;
+  const ApplicVersion version(ClassObj()->w2Version(), 0);
+  const uint16_t w2ClassVersion = w2ClassVersionOf(pData);
+  FreeOnFailure([&] {
+    _pStorage = new Storage(*rParent._pStorage, _sStgName, W4_MODE_CREATE_STORAGE, 1, pcTypeText(), &version,
+                            w2ClassVersion);
+    CreateStreams(pcExtraName);
+  });
 }
 
 XStgNode::XStgNode(XObject* pData, const char* pcPath, const char* pcInfoName, const char* pcDataName,
                    const char* pcExtraName, XClass* pCls)
     : XNode(nullptr, pCls),
-      _pStorage(nullptr),
-      _pInfoStream(nullptr),
-      _pDataStream(nullptr),
-      _pExtraStream(nullptr),
       _sStgName(pcPath),
       _sInfoName(pcInfoName),
       _sDataName(pcDataName),
       _sExtraName(pcExtraName),
-      _pInfo(nullptr),
       _pData(pData),
       _bChildrenEnumerated(1),
-      _bInfoRead(0),
       _bDataRead(1),
       _bAttached(1) {
-  const uint16_t w2ClassVersion = bIsNone(pData) ? 0 : pData->pClassOf()->w2Version();
-  try {
+  const uint16_t w2ClassVersion = w2ClassVersionOf(pData);
+  FreeOnFailure([&] {
     _pStorage = new Storage(pcPath, W4_MODE_CREATE_STORAGE, 1, w2ClassVersion);
     CreateStreams(pcExtraName);
-  } catch (...) {
-    ResourcesFree();
-    throw;
-  }
+  });
 }
 
 XStgNode::XStgNode(XStgNode& rParent, const char* pcStgName, const char* pcInfoName, const char* pcDataName,
                    const char* pcExtraName, XClass* pCls)
     : XNode(nullptr, pCls),
-      _pStorage(nullptr),
-      _pInfoStream(nullptr),
-      _pDataStream(nullptr),
-      _pExtraStream(nullptr),
       _sStgName(pcStgName),
       _sInfoName(pcInfoName),
       _sDataName(pcDataName),
-      _sExtraName(pcExtraName),
-      _pInfo(nullptr),
-      _pData(nullptr),
-      _bChildrenEnumerated(0),
-      _bInfoRead(0),
-      _bDataRead(0),
-      _bAttached(0) {
-  if (!rParent._pStorage) {
-    XERROR(PC_MODULE_NODE, LINE_NODE_NO_PARENT_STORAGE, ErrInternalPreCondition, "parent node has no storage");
-    return;
-  }
-  try {
+      _sExtraName(pcExtraName) {
+  if (!bParentHasStorage(rParent)) return;
+  FreeOnFailure([&] {
     _pStorage = new Storage(*rParent._pStorage, _sStgName, W4_MODE_READ, 0, pcTypeText(), nullptr);
     OpenStreams();
-  } catch (...) {
-    ResourcesFree();
-    throw;
-  }
+  });
 }
 
 XStgNode::XStgNode(const char* pcPath, const char* pcInfoName, const char* pcDataName, const char* pcExtraName,
                    XClass* pCls)
     : XNode(nullptr, pCls),
-      _pStorage(nullptr),
-      _pInfoStream(nullptr),
-      _pDataStream(nullptr),
-      _pExtraStream(nullptr),
       _sStgName(pcPath),
       _sInfoName(pcInfoName),
       _sDataName(pcDataName),
-      _sExtraName(pcExtraName),
-      _pInfo(nullptr),
-      _pData(nullptr),
-      _bChildrenEnumerated(0),
-      _bInfoRead(0),
-      _bDataRead(0),
-      _bAttached(0) {
-  try {
+      _sExtraName(pcExtraName) {
+  FreeOnFailure([&] {
     _pStorage = new Storage(pcPath, W4_MODE_READ, 0);
     OpenStreams();
-  } catch (...) {
-    ResourcesFree();
-    throw;
-  }
+  });
 }
 
-XStgNode::XStgNode(XAStream&, uint16_t, XClass* pCls)
-    : XNode(nullptr, pCls),
-      _pStorage(nullptr),
-      _pInfoStream(nullptr),
-      _pDataStream(nullptr),
-      _pExtraStream(nullptr),
-      _pInfo(nullptr),
-      _pData(nullptr),
-      _bChildrenEnumerated(1),
-      _bInfoRead(0),
-      _bDataRead(0),
-      _bAttached(0) {
+XStgNode::XStgNode(XAStream&, uint16_t, XClass* pCls) : XNode(nullptr, pCls), _bChildrenEnumerated(1) {
   XERROR(PC_MODULE_NODE, LINE_NODE_FILING_A, ErrInternalIllegal, PC_FILING);
 }
 
-XStgNode::XStgNode(XBStream&, uint16_t, XClass* pCls)
-    : XNode(nullptr, pCls),
-      _pStorage(nullptr),
-      _pInfoStream(nullptr),
-      _pDataStream(nullptr),
-      _pExtraStream(nullptr),
-      _pInfo(nullptr),
-      _pData(nullptr),
-      _bChildrenEnumerated(1),
-      _bInfoRead(0),
-      _bDataRead(0),
-      _bAttached(0) {
+XStgNode::XStgNode(XBStream&, uint16_t, XClass* pCls) : XNode(nullptr, pCls), _bChildrenEnumerated(1) {
   XERROR(PC_MODULE_NODE, LINE_NODE_FILING_B, ErrInternalIllegal, PC_FILING);
 }
 
@@ -759,57 +721,40 @@ int XStgNode::ForStgAncestors(XStgNodeWalkFn pfn, void* pData, int bIncludeSelf)
 
 // ---------------------------------------------------------------- extra stream
 
-void XStgNode::StoreExtra(XObject* pObject, int bForget) {
-  if (!_pExtraStream) return;
-  XObject* p = bIsNone(pObject) ? pXNil() : pObject;
-  _pExtraStream->StoreObject(p);
-  if (bForget && p != pXNil()) _pExtraStream->ForgetObject(p);
-}
+void XStgNode::StoreExtra(XObject* pObject, int bForget) { ExtraStore(_pExtraStream, pObject, bForget); }
 
-XObject* XStgNode::pReadExtra() {
-  if (!_pExtraStream) return nullptr;
-  return _pExtraStream->ReadObj(XObject::ClassObj());
-}
+XObject* XStgNode::pReadExtra() { return pExtraRead(_pExtraStream); }
 
 // ================================================================ XStgNodeRoot
 
 XStgNodeRoot::XStgNodeRoot(XObject* pData, const char* pcPath, const char* pcInfoName, const char* pcDataName,
                            const char* pcExtraName, const char* pcRootName, XClass* pCls)
-    : XStgNode(pData, pcPath, pcInfoName, pcDataName, pcExtraName, pCls), _pRootStream(nullptr), _sRootName(pcRootName) {
-  if (!pStorage() || _sRootName.wLength() == 0) return;
-  try {
-    _pRootStream = new XBStgStream(*pStorage(), _sRootName, W4_MODE_CREATE_STREAM, 1);
-  } catch (...) {
-    ResourcesFree();
-    throw;
-  }
+    : XStgNode(pData, pcPath, pcInfoName, pcDataName, pcExtraName, pCls), _sRootName(pcRootName) {
+  RootStreamOpen(W4_MODE_CREATE_STREAM, 1);
 }
 
 XStgNodeRoot::XStgNodeRoot(const char* pcPath, const char* pcInfoName, const char* pcDataName,
                            const char* pcExtraName, const char* pcRootName, XClass* pCls)
-    : XStgNode(pcPath, pcInfoName, pcDataName, pcExtraName, pCls), _pRootStream(nullptr), _sRootName(pcRootName) {
-  if (!pStorage() || _sRootName.wLength() == 0) return;
-  try {
-    _pRootStream = new XBStgStream(*pStorage(), _sRootName, W4_MODE_READ, 0);
-  } catch (...) {
-    ResourcesFree();
-    throw;
-  }
+    : XStgNode(pcPath, pcInfoName, pcDataName, pcExtraName, pCls), _sRootName(pcRootName) {
+  RootStreamOpen(W4_MODE_READ, 0);
 }
 
-XStgNodeRoot::XStgNodeRoot(XAStream& rStream, uint16_t w2Version, XClass* pCls)
-    : XStgNode(rStream, w2Version, pCls), _pRootStream(nullptr) {
+XStgNodeRoot::XStgNodeRoot(XAStream& rStream, uint16_t w2Version, XClass* pCls) : XStgNode(rStream, w2Version, pCls) {
   XERROR(PC_MODULE_ROOT, LINE_ROOT_FILING_A, ErrInternalIllegal, PC_FILING);
 }
 
-XStgNodeRoot::XStgNodeRoot(XBStream& rStream, uint16_t w2Version, XClass* pCls)
-    : XStgNode(rStream, w2Version, pCls), _pRootStream(nullptr) {
+XStgNodeRoot::XStgNodeRoot(XBStream& rStream, uint16_t w2Version, XClass* pCls) : XStgNode(rStream, w2Version, pCls) {
   XERROR(PC_MODULE_ROOT, LINE_ROOT_FILING_B, ErrInternalIllegal, PC_FILING);
 }
 
 XStgNodeRoot::~XStgNodeRoot() {
   if (_pRootStream) ReportInDestructor(PC_MODULE_ROOT, LINE_ROOT_ERASE);
   RootStreamFree();
+}
+
+void XStgNodeRoot::RootStreamOpen(uint32_t w4Mode, int iCreate) {
+  if (!pStorage() || _sRootName.wLength() == 0) return;
+  FreeOnFailure([&] { _pRootStream = new XBStgStream(*pStorage(), _sRootName, w4Mode, iCreate); });
 }
 
 void XStgNodeRoot::RootStreamFree() {
@@ -860,37 +805,29 @@ void XStgNodeRoot::ImageOwnedRestore(LogImageReader& rReader) {
   _pRootStream = LiveTake<Live>(this).pRootStream;
 }
 
-void XStgNodeRoot::StoreRootExtra(XObject* pObject, int bForget) {
-  if (!_pRootStream) return;
-  XObject* p = pObject && !pObject->bIsNil() ? pObject : pXNil();
-  _pRootStream->StoreObject(p);
-  if (bForget && p != pXNil()) _pRootStream->ForgetObject(p);
-}
+void XStgNodeRoot::StoreRootExtra(XObject* pObject, int bForget) { ExtraStore(_pRootStream, pObject, bForget); }
 
-XObject* XStgNodeRoot::pReadRootExtra() {
-  if (!_pRootStream) return nullptr;
-  return _pRootStream->ReadObj(XObject::ClassObj());
-}
+XObject* XStgNodeRoot::pReadRootExtra() { return pExtraRead(_pRootStream); }
 
 // ================================================================ XStgProxy
 
 XStgProxy::XStgProxy(const char* pcPath, const char* pcInfoName, const char* pcDataName, const char* pcExtraName,
                      const char* pcRootName, XClass* pCls)
-    : XObject(pCls), _pRoot(nullptr), _sPath(pcPath) {
+    : XObject(pCls), _sPath(pcPath) {
   _pRoot = new XStgNodeRoot(pcPath, pcInfoName, pcDataName, pcExtraName, pcRootName);
 }
 
 XStgProxy::XStgProxy(XObject* pData, const char* pcPath, const char* pcInfoName, const char* pcDataName,
                      const char* pcExtraName, const char* pcRootName, XClass* pCls)
-    : XObject(pCls), _pRoot(nullptr), _sPath(pcPath) {
+    : XObject(pCls), _sPath(pcPath) {
   _pRoot = new XStgNodeRoot(pData, pcPath, pcInfoName, pcDataName, pcExtraName, pcRootName);
 }
 
-XStgProxy::XStgProxy(XAStream&, uint16_t, XClass* pCls) : XObject(pCls), _pRoot(nullptr) {
+XStgProxy::XStgProxy(XAStream&, uint16_t, XClass* pCls) : XObject(pCls) {
   XERROR(PC_MODULE_PROXY, LINE_PROXY_FILING_A, ErrInternalIllegal, PC_FILING);
 }
 
-XStgProxy::XStgProxy(XBStream&, uint16_t, XClass* pCls) : XObject(pCls), _pRoot(nullptr) {
+XStgProxy::XStgProxy(XBStream&, uint16_t, XClass* pCls) : XObject(pCls) {
   XERROR(PC_MODULE_PROXY, LINE_PROXY_FILING_B, ErrInternalIllegal, PC_FILING);
 }
 

@@ -187,6 +187,10 @@ class XStgNode : public XNode {
   void StreamOpen(XBStgStream*& rpStream, const char* pcName, uint32_t w4Mode, int iCreate);
   // Closes and deletes the streams, the storage and the info object.
   void ResourcesFree();
+  // Runs fn (opening the storage and streams of a constructor); when it
+  // throws, everything opened so far is freed and the exception goes on.
+  template <class Fn>
+  void FreeOnFailure(Fn fn);
 
  private:
   struct Live;
@@ -197,22 +201,22 @@ class XStgNode : public XNode {
   void LinkChild(XStgNode* pChild, XStgNode*& rpPrevious);
   void AttachTo(XObject* pParentData, XObject* pAfter);
 
-  Storage* _pStorage;
-  XBStgStream* _pInfoStream;
-  XBStgStream* _pDataStream;
-  XBStgStream* _pExtraStream;
+  Storage* _pStorage = nullptr;
+  XBStgStream* _pInfoStream = nullptr;
+  XBStgStream* _pDataStream = nullptr;
+  XBStgStream* _pExtraStream = nullptr;
   Strg _sStgName;
   Strg _sInfoName;
   Strg _sDataName;
   Strg _sExtraName;
-  XObject* _pInfo;
-  XObject* _pData;
-  int32_t _bChildrenEnumerated;
-  int32_t _bInfoRead;
-  int32_t _bDataRead;
+  XObject* _pInfo = nullptr;
+  XObject* _pData = nullptr;
+  int32_t _bChildrenEnumerated = 0;
+  int32_t _bInfoRead = 0;
+  int32_t _bDataRead = 0;
   // Set once the data object has been attached to the parent's data object
   // (a loaded object is attached once, however often it is loaded).
-  int32_t _bAttached;
+  int32_t _bAttached = 0;
 };
 
 class XStgNodeRoot : public XStgNode {
@@ -248,9 +252,12 @@ class XStgNodeRoot : public XStgNode {
 
  private:
   struct Live;
+  // Opens or creates the root stream when the node has a storage and the
+  // root stream a name; a failure frees the node's storage and streams.
+  void RootStreamOpen(uint32_t w4Mode, int iCreate);
   void RootStreamFree();
 
-  XBStgStream* _pRootStream;
+  XBStgStream* _pRootStream = nullptr;
   Strg _sRootName;
 };
 
@@ -294,6 +301,6 @@ class XStgProxy : public XObject {
  private:
   struct Live;
 
-  XStgNodeRoot* _pRoot;
+  XStgNodeRoot* _pRoot = nullptr;
   Strg _sPath;  // emptied by Erase
 };

@@ -13,29 +13,10 @@
 #include "kernel/syskernel/xobject/RegistrySystem.h"
 #include "kernel/syskernel/xobject/UndoRedo.h"
 #include "kernel/syskernel/xobject/test/TestUndoProvider.h"
+#include "kernel/syskernel/xobject/test/UndoTestSupport.h"
 #include "tests/support/TestApplic.h"
 
-// A logged object with one value; counts its live instances.
-class RollbackTstThing : public XObject {
-  XCLASS_DECLARE(RollbackTstThing, XObject)
- public:
-  explicit RollbackTstThing(int iValue) : Loggable(LOG_ON), XObject(ClassObj()), _iValue(iValue) { ++iLive; }
-  ~RollbackTstThing() override { --iLive; }
-  void ValueSet(int iValue) {
-    LogChange();
-    _iValue = iValue;
-  }
-  int iValue() const { return _iValue; }
-  static inline int iLive = 0;
-
- private:
-  int _iValue;
-};
-XCLASS_DEFINE(RollbackTstThing, "RollbackTstThing", XObject, 1);
-
 namespace {
-
-using kalvtest::KalvTest;
 
 // Records the notice codes it is sent.
 class NoticeListener : public XObject {
@@ -47,17 +28,11 @@ class NoticeListener : public XObject {
   std::vector<int> vCodes;
 };
 
-class RollbackTest : public KalvTest {
+class RollbackTest : public UndoThingTest {
  protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-    RollbackTstThing::iLive = 0;
-  }
   void TearDown() override {
     if (iUndoSystemKind() != UNDO_SYSTEM_NONE) UndoSystemStop();
-    if (Rollback::pStateHandler()) Rollback::KillStateHandler();
-    KalvTest::TearDown();
+    UndoThingTest::TearDown();
   }
   std::vector<std::string> Details() {
     std::vector<std::string> v;
@@ -118,21 +93,21 @@ TEST_F(RollbackTest, EstablishMakesTheActiveHandlerWithAnOpenFirstState) {
 
 TEST_F(RollbackTest, KillDiscardsTheHistoryAndStopsLogging) {
   Rollback::EstablishStateHandler(15);
-  auto* pA = new RollbackTstThing(1);
+  auto* pA = new UndoTstThing(1);
   ArrayI4 aIds(0);
   int iCount = 0;
   Rollback::pStateHandler()->NextState(aIds, iCount, "step");
   pA->ValueSet(2);
   DeleteIfAllowed(pA);  // kept by the history
-  new RollbackTstThing(3);
-  EXPECT_EQ(RollbackTstThing::iLive, 2);
+  new UndoTstThing(3);
+  EXPECT_EQ(UndoTstThing::iLive, 2);
 
   Rollback::KillStateHandler();
   EXPECT_EQ(Rollback::pStateHandler(), nullptr);
   EXPECT_EQ(pLogStateHandler(), nullptr);
-  EXPECT_EQ(RollbackTstThing::iLive, 0) << "every object whose first version was in the history is freed";
+  EXPECT_EQ(UndoTstThing::iLive, 0) << "every object whose first version was in the history is freed";
 
-  auto* pAfter = new RollbackTstThing(4);
+  auto* pAfter = new UndoTstThing(4);
   EXPECT_EQ(pAfter->pBulletin(), nullptr);
   EXPECT_EQ(pAfter->Erase(), 1);
   delete pAfter;
@@ -142,7 +117,7 @@ TEST_F(RollbackTest, KillDiscardsTheHistoryAndStopsLogging) {
 TEST_F(RollbackTest, ChangeStateAndClearForwardToTheHandler) {
   Rollback::EstablishStateHandler(15);
   StateHandler* p = Rollback::pStateHandler();
-  auto* pA = new RollbackTstThing(1);
+  auto* pA = new UndoTstThing(1);
   ArrayI4 aIds(0);
   int iCount = 0;
   p->NextState(aIds, iCount, "");  // 2
@@ -199,11 +174,11 @@ TEST_F(RollbackTest, UndoSystemStartAndStopByKind) {
 
 TEST_F(RollbackTest, UndoSystemRecordsObjectsMadeAfterItsStart) {
   UndoSystemStart(UNDO_SYSTEM_ROLLBACK);
-  auto* pA = new RollbackTstThing(1);
+  auto* pA = new UndoTstThing(1);
   EXPECT_NE(pA->pBulletin(), nullptr);
   pA->ValueSet(2);
   UndoSystemStop();
-  EXPECT_EQ(RollbackTstThing::iLive, 0);
+  EXPECT_EQ(UndoTstThing::iLive, 0);
   EXPECT_TRUE(rApp().vErrors.empty()) << ::testing::PrintToString(Details());
 }
 

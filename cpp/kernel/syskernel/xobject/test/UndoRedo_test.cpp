@@ -121,6 +121,13 @@ class UndoRedoTest : public KalvTest {
     UndoRedo::SwitchState(("cmd " + std::to_string(iValue)).c_str());
   }
 
+  // A new document after the commands 1 to nCommands.
+  XTstDoc* pDocAfterCommands(int32_t nCommands) {
+    auto* pDoc = new XTstDoc();
+    for (int32_t i = 1; i <= nCommands; ++i) Command(pDoc, i);
+    return pDoc;
+  }
+
   std::unique_ptr<TestUndoSystem> _upSystem;
   NoticeListener _listener;
 };
@@ -164,8 +171,7 @@ TEST_F(UndoRedoTest, SecondInstallDoesNothingAndDeinstallRemovesEverything) {
 // Three commands; two undos lead back to the version after the first
 // command, two redos to the newest one; contents exact at every step.
 TEST_F(UndoRedoTest, UndoAndRedoWalkTheStepsAndRestoreExactContents) {
-  auto* pDoc = new XTstDoc();
-  Command(pDoc, 1);
+  XTstDoc* pDoc = pDocAfterCommands(1);
   Command(pDoc, 2, "a much longer text that needs a new buffer for itself");
   Command(pDoc, 3, "");
   EXPECT_EQ(Ids().size(), 4u);
@@ -233,10 +239,7 @@ TEST_F(UndoRedoTest, ListMembershipFollowsUndoAndRedo) {
 
 // Undo, then a change and a switch: the undone steps are gone.
 TEST_F(UndoRedoTest, NewStepAfterUndoDropsTheRedoSteps) {
-  auto* pDoc = new XTstDoc();
-  Command(pDoc, 1);
-  Command(pDoc, 2);
-  Command(pDoc, 3);
+  XTstDoc* pDoc = pDocAfterCommands(3);
   UndoRedo::UndoStep();
   ASSERT_EQ(pDoc->_iValue, 2);
   pDoc->Set(20, "twenty");
@@ -259,9 +262,7 @@ TEST_F(UndoRedoTest, NewStepAfterUndoDropsTheRedoSteps) {
 
 // UndoLastStep closes the pending changes as a step and undoes it for good.
 TEST_F(UndoRedoTest, UndoLastStepCannotBeRedone) {
-  auto* pDoc = new XTstDoc();
-  Command(pDoc, 1);
-  Command(pDoc, 2);
+  XTstDoc* pDoc = pDocAfterCommands(2);
   pDoc->Set(30, "pending");
   const int iAct = UndoRedo::iAutoSaveStepCount();
   UndoRedo::UndoLastStep();
@@ -279,10 +280,7 @@ TEST_F(UndoRedoTest, UndoLastStepCannotBeRedone) {
 // ---------------------------------------------------------------- modes and checks
 
 TEST_F(UndoRedoTest, ChecksFollowTheWorkingMode) {
-  auto* pDoc = new XTstDoc();
-  Command(pDoc, 1);
-  Command(pDoc, 2);
-  Command(pDoc, 3);
+  XTstDoc* pDoc = pDocAfterCommands(3);
   struct Row {
     const char* pcSituation;
     int iMode;
@@ -333,8 +331,7 @@ TEST_F(UndoRedoTest, ChecksFollowTheWorkingMode) {
 }
 
 TEST_F(UndoRedoTest, SwitchWithoutChangesMakesNoStepButCountsForAutoSave) {
-  auto* pDoc = new XTstDoc();
-  Command(pDoc, 1);
+  pDocAfterCommands(1);
   const size_t nLinks = Ids().size();
   const int iAct = UndoRedo::iAutoSaveStepCount();
   UndoRedo::SwitchState("idle");
@@ -367,10 +364,7 @@ TEST_F(UndoRedoTest, SecondObjectIsReportedAndMadeAllTheSame) {
 // ---------------------------------------------------------------- clearing
 
 TEST_F(UndoRedoTest, ClearHistoryKeepsTheCurrentVersionAsTheOldest) {
-  auto* pDoc = new XTstDoc();
-  Command(pDoc, 1);
-  Command(pDoc, 2);
-  Command(pDoc, 3);
+  XTstDoc* pDoc = pDocAfterCommands(3);
   pDoc->Set(4, "pending");  // closed as a step by the clear first
   UndoRedo::ClearHistory();
   EXPECT_EQ(Ids().size(), 2u);
@@ -393,10 +387,7 @@ TEST_F(UndoRedoTest, ClearHistoryKeepsTheCurrentVersionAsTheOldest) {
 }
 
 TEST_F(UndoRedoTest, ClearHistoryAfterUndoDropsBothDirections) {
-  auto* pDoc = new XTstDoc();
-  Command(pDoc, 1);
-  Command(pDoc, 2);
-  Command(pDoc, 3);
+  XTstDoc* pDoc = pDocAfterCommands(3);
   UndoRedo::UndoStep();
   ASSERT_EQ(pDoc->_iValue, 2);
   UndoRedo::ClearHistory();
@@ -412,9 +403,7 @@ TEST_F(UndoRedoTest, ClearHistoryAfterUndoDropsBothDirections) {
 
 // Undone to the oldest step: the clear is allowed without display work.
 TEST_F(UndoRedoTest, ClearHistoryAtTheOldestStep) {
-  auto* pDoc = new XTstDoc();
-  Command(pDoc, 1);
-  Command(pDoc, 2);
+  XTstDoc* pDoc = pDocAfterCommands(2);
   UndoRedo::UndoStep();
   ASSERT_EQ(pDoc->_iValue, 1);
   _listener.vCodes.clear();
@@ -431,8 +420,7 @@ TEST_F(UndoRedoTest, ClearHistoryAtTheOldestStep) {
 }
 
 TEST_F(UndoRedoTest, ClearHistoryWithOneClosedStepClearsNothing) {
-  auto* pDoc = new XTstDoc();
-  Command(pDoc, 1);
+  pDocAfterCommands(1);
   const std::vector<StateId> vBefore = Ids();
   ASSERT_EQ(vBefore.size(), 2u);
   _listener.vCodes.clear();
@@ -448,10 +436,7 @@ TEST_F(UndoRedoTest, ClearHistoryWithOneClosedStepClearsNothing) {
 TEST_F(UndoRedoTest, ClearHistoryWithoutHeightLimitLeavesTheHistory) {
   _upSystem.reset();
   _upSystem = std::make_unique<TestUndoSystem>(0);
-  auto* pDoc = new XTstDoc();
-  Command(pDoc, 1);
-  Command(pDoc, 2);
-  Command(pDoc, 3);
+  XTstDoc* pDoc = pDocAfterCommands(3);
   UndoRedo::ClearHistory();
   EXPECT_NE(Rollback::pStateHandler()->pOpenState(), nullptr);
   EXPECT_EQ(Ids().size(), 4u);
@@ -467,8 +452,7 @@ TEST_F(UndoRedoTest, ClearHistoryWithoutHeightLimitLeavesTheHistory) {
 TEST_F(UndoRedoTest, HeightLimitBoundsTheStepsThatCanBeUndone) {
   UndoRedo::HeightLimitApply(4);
   EXPECT_EQ(UndoRedo::HeightLimitGet(), 4);
-  auto* pDoc = new XTstDoc();
-  for (int32_t i = 1; i <= 12; ++i) Command(pDoc, i);
+  XTstDoc* pDoc = pDocAfterCommands(12);
   // The open state, the closed one and its four predecessors.
   const std::vector<StateId> vIds = Ids();
   EXPECT_EQ(vIds.size(), 6u);

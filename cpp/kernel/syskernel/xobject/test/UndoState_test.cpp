@@ -18,25 +18,8 @@
 #include "kernel/syskernel/xobject/XLink.h"
 #include "kernel/syskernel/xobject/XTree.h"
 #include "kernel/syskernel/xobject/XValue.h"
+#include "kernel/syskernel/xobject/test/UndoTestSupport.h"
 #include "tests/support/TestApplic.h"
-
-// A logged object with one value; counts its live instances.
-class UndoATstThing : public XObject {
-  XCLASS_DECLARE(UndoATstThing, XObject)
- public:
-  explicit UndoATstThing(int iValue) : Loggable(LOG_ON), XObject(ClassObj()), _iValue(iValue) { ++iLive; }
-  ~UndoATstThing() override { --iLive; }
-  void ValueSet(int iValue) {
-    LogChange();
-    _iValue = iValue;
-  }
-  int iValue() const { return _iValue; }
-  static inline int iLive = 0;
-
- private:
-  int _iValue;
-};
-XCLASS_DEFINE(UndoATstThing, "UndoATstThing", XObject, 1);
 
 // A logged text.
 class UndoATstString : public XString {
@@ -66,19 +49,8 @@ XCLASS_DEFINE(UndoATstNode, "UndoATstNode", XNode, 1);
 
 namespace {
 
-using kalvtest::KalvTest;
-
-class UndoStateTest : public KalvTest {
+class UndoStateTest : public UndoThingTest {
  protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-    UndoATstThing::iLive = 0;
-  }
-  void TearDown() override {
-    if (Rollback::pStateHandler()) Rollback::KillStateHandler();
-    KalvTest::TearDown();
-  }
   StateHandler& rHandler() { return *Rollback::pStateHandler(); }
   StateId Next(const char* pcName = "") {
     iCount = 0;
@@ -120,7 +92,7 @@ TEST_F(UndoStateTest, WorkedExampleUndoAndRedoThroughBulletins) {
   ASSERT_EQ(Rollback::EstablishStateHandler(15), 1);
   StateHandler& h = rHandler();
 
-  auto* pX = new UndoATstThing(1);
+  auto* pX = new UndoTstThing(1);
   Bulletin* b1 = pX->pBulletin();
   ASSERT_NE(b1, nullptr);
   EXPECT_EQ(b1->eKind(), 1);
@@ -180,7 +152,7 @@ TEST_F(UndoStateTest, WorkedExampleUndoAndRedoThroughBulletins) {
 
   EXPECT_TRUE(rApp().vErrors.empty()) << ::testing::PrintToString(Details());
   Rollback::KillStateHandler();
-  EXPECT_EQ(UndoATstThing::iLive, 0) << "the object goes with its first version";
+  EXPECT_EQ(UndoTstThing::iLive, 0) << "the object goes with its first version";
   EXPECT_TRUE(rApp().vErrors.empty()) << ::testing::PrintToString(Details());
 }
 
@@ -193,8 +165,8 @@ TEST_F(UndoStateTest, HeightLimitPrunesOldestStatesAndReturnsTheirIds) {
   StateHandler& h = rHandler();
   const uint32_t w4BlocksBefore = LogMem::w4BlockCount();
 
-  auto* pX = new UndoATstThing(0);
-  auto* pDoomed = new UndoATstThing(100);  // deleted in state 2
+  auto* pX = new UndoTstThing(0);
+  auto* pDoomed = new UndoTstThing(100);  // deleted in state 2
   std::vector<int> vAllDeleted;
   for (int iStep = 1; iStep <= 12; ++iStep) {
     pX->ValueSet(iStep * 10);
@@ -217,7 +189,7 @@ TEST_F(UndoStateTest, HeightLimitPrunesOldestStatesAndReturnsTheirIds) {
   EXPECT_EQ(h.pStateById(1), nullptr);
 
   // The deletion recorded in a cut-off state became final.
-  EXPECT_EQ(UndoATstThing::iLive, 1);
+  EXPECT_EQ(UndoTstThing::iLive, 1);
 
   // The oldest kept state still restores its version; the newest comes back.
   State* pOldest = h.pFirstState();
@@ -230,7 +202,7 @@ TEST_F(UndoStateTest, HeightLimitPrunesOldestStatesAndReturnsTheirIds) {
 
   EXPECT_TRUE(rApp().vErrors.empty()) << ::testing::PrintToString(Details());
   Rollback::KillStateHandler();
-  EXPECT_EQ(UndoATstThing::iLive, 0);
+  EXPECT_EQ(UndoTstThing::iLive, 0);
   EXPECT_EQ(LogMem::w4BlockCount(), w4BlocksBefore) << "every image is given back";
   EXPECT_TRUE(rApp().vErrors.empty()) << ::testing::PrintToString(Details());
 }
@@ -239,22 +211,22 @@ TEST_F(UndoStateTest, HeightLimitPrunesOldestStatesAndReturnsTheirIds) {
 TEST_F(UndoStateTest, HeightLimitDiscardsOtherBranches) {
   ASSERT_EQ(Rollback::EstablishStateHandler(2), 1);
   StateHandler& h = rHandler();
-  auto* pX = new UndoATstThing(0);
+  auto* pX = new UndoTstThing(0);
   Next();                                      // 2
   pX->ValueSet(1);
   Next();                                      // 3
-  auto* pBranchOnly = new UndoATstThing(7);    // made in state 3 only
+  auto* pBranchOnly = new UndoTstThing(7);    // made in state 3 only
   (void)pBranchOnly;
   Next();                                      // 4
   ASSERT_EQ(Change(2), 5);                     // undo: state 5 derives from 2
-  EXPECT_EQ(UndoATstThing::iLive, 2) << "the branch's object keeps its memory";
+  EXPECT_EQ(UndoTstThing::iLive, 2) << "the branch's object keeps its memory";
   for (int i = 0; i < 4; ++i) {
     pX->ValueSet(10 + i);
     Next();
   }
   EXPECT_EQ(h.pStateById(3), nullptr);
   EXPECT_EQ(h.pStateById(4), nullptr);
-  EXPECT_EQ(UndoATstThing::iLive, 1) << "an object made only in a discarded branch is freed";
+  EXPECT_EQ(UndoTstThing::iLive, 1) << "an object made only in a discarded branch is freed";
   EXPECT_TRUE(rApp().vErrors.empty()) << ::testing::PrintToString(Details());
 }
 
@@ -267,7 +239,7 @@ TEST_F(UndoStateTest, CreateAndDeleteInsideOneStateLeavesNoTrace) {
   const uint32_t w4Bulletins = BulletinPool::w4BlocksInUse();
   const uint32_t w4Blocks = LogMem::w4BlockCount();
 
-  auto* p = new UndoATstThing(1);
+  auto* p = new UndoTstThing(1);
   Bulletin* b = p->pBulletin();
   p->ValueSet(2);
   p->ValueSet(3);
@@ -277,7 +249,7 @@ TEST_F(UndoStateTest, CreateAndDeleteInsideOneStateLeavesNoTrace) {
   EXPECT_EQ(LogMem::w4BlockCount(), w4Blocks);
 
   DeleteIfAllowed(p);
-  EXPECT_EQ(UndoATstThing::iLive, 0);
+  EXPECT_EQ(UndoTstThing::iLive, 0);
   EXPECT_TRUE(h.pOpenState()->pNewestBoard()->bIsEmpty());
   EXPECT_EQ(BulletinPool::w4BlocksInUse(), w4Bulletins);
   EXPECT_EQ(LogMem::w4BlockCount(), w4Blocks);
@@ -285,7 +257,7 @@ TEST_F(UndoStateTest, CreateAndDeleteInsideOneStateLeavesNoTrace) {
 
   // Two changes of an older object in one state: one bulletin, one image
   // (of the older version), none for the open one.
-  auto* pOld = new UndoATstThing(5);
+  auto* pOld = new UndoTstThing(5);
   Next();
   pOld->ValueSet(6);
   Bulletin* bNew = pOld->pBulletin();
@@ -304,14 +276,14 @@ TEST_F(UndoStateTest, DeletedObjectSurvivesUntilTheDeletionIsFinal) {
   Rollback::EstablishStateHandler(15);
   StateHandler& h = rHandler();
   Next();  // 2
-  auto* pY = new UndoATstThing(1);
+  auto* pY = new UndoTstThing(1);
   pY->ValueSet(2);
   Next();  // 3
   DeleteIfAllowed(pY);
-  EXPECT_EQ(UndoATstThing::iLive, 1);
+  EXPECT_EQ(UndoTstThing::iLive, 1);
   Next();  // 4
   ASSERT_EQ(Change(2), 5);
-  EXPECT_EQ(UndoATstThing::iLive, 1);
+  EXPECT_EQ(UndoTstThing::iLive, 1);
   EXPECT_EQ(pY->iValue(), 2);
   // Back to the line with the deletion; then the past up to state 3 goes.
   ASSERT_EQ(Change(4), 6);
@@ -320,7 +292,7 @@ TEST_F(UndoStateTest, DeletedObjectSurvivesUntilTheDeletionIsFinal) {
   Next();  // 7: cuts off everything older than state 6's predecessor
   Next();  // 8
   EXPECT_EQ(h.pStateById(3), nullptr);
-  EXPECT_EQ(UndoATstThing::iLive, 0);
+  EXPECT_EQ(UndoTstThing::iLive, 0);
   EXPECT_TRUE(rApp().vErrors.empty()) << ::testing::PrintToString(Details());
 }
 
@@ -328,7 +300,7 @@ TEST_F(UndoStateTest, DeletedObjectSurvivesUntilTheDeletionIsFinal) {
 TEST_F(UndoStateTest, ChangeStateRefusals) {
   Rollback::EstablishStateHandler(15);
   StateHandler& h = rHandler();
-  auto* pX = new UndoATstThing(1);
+  auto* pX = new UndoTstThing(1);
   Next();  // 2
   Next();  // 3
   h.DeleteStateById(2) ;  // has a successor: refused
@@ -373,7 +345,7 @@ TEST_F(UndoStateTest, ChangeStateRefusals) {
 TEST_F(UndoStateTest, ClearCutsHistoryToTheLastClosedState) {
   Rollback::EstablishStateHandler(0);
   StateHandler& h = rHandler();
-  auto* pX = new UndoATstThing(1);
+  auto* pX = new UndoTstThing(1);
   Next();
   pX->ValueSet(2);
   Next();
@@ -384,7 +356,7 @@ TEST_F(UndoStateTest, ClearCutsHistoryToTheLastClosedState) {
   Rollback::EstablishStateHandler(15);
   StateHandler& h2 = rHandler();
   EXPECT_EQ(h2.Clear(aIds, iCount), 0) << "the first state has no predecessor";
-  pX = new UndoATstThing(1);
+  pX = new UndoTstThing(1);
   for (int i = 2; i <= 4; ++i) {
     pX->ValueSet(i);
     Next();
@@ -409,7 +381,7 @@ TEST_F(UndoStateTest, MarkAndHeightLimit) {
   StateHandler& h = rHandler();
   h.Mark();
   EXPECT_EQ(h.bUnchangedSinceMark(), 1);
-  auto* pX = new UndoATstThing(1);
+  auto* pX = new UndoTstThing(1);
   EXPECT_EQ(h.bUnchangedSinceMark(), 0);
   Next();
   h.Mark();
@@ -435,14 +407,14 @@ TEST_F(UndoStateTest, RandomHistoriesMatchTheirSnapshots) {
       auto iRand = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
       Rollback::EstablishStateHandler(iLimit);
       StateHandler& h = rHandler();
-      using Version = std::map<UndoATstThing*, int>;
+      using Version = std::map<UndoTstThing*, int>;
       std::map<StateId, Version> mSnapshots;
       Version current;
       int iNextValue = 1;
       for (int iOp = 0; iOp < 400; ++iOp) {
         const int iKind = iRand(10);
         if (iKind < 2 || current.empty()) {
-          auto* p = new UndoATstThing(iNextValue);
+          auto* p = new UndoTstThing(iNextValue);
           current[p] = iNextValue++;
         } else if (iKind < 5) {
           auto it = std::next(current.begin(), iRand(static_cast<int>(current.size())));
@@ -482,9 +454,9 @@ TEST_F(UndoStateTest, RandomHistoriesMatchTheirSnapshots) {
           ASSERT_LE(h.pOpenState()->iHeight(), iLimit + 1);
         }
       }
-      ASSERT_GE(UndoATstThing::iLive, static_cast<int>(current.size()));
+      ASSERT_GE(UndoTstThing::iLive, static_cast<int>(current.size()));
       Rollback::KillStateHandler();
-      EXPECT_EQ(UndoATstThing::iLive, 0) << uSeed << "/" << iLimit;
+      EXPECT_EQ(UndoTstThing::iLive, 0) << uSeed << "/" << iLimit;
       EXPECT_EQ(BulletinPool::w4BlocksInUse(), 0u);
       ASSERT_TRUE(rApp().vErrors.empty()) << ::testing::PrintToString(Details());
     }
@@ -646,7 +618,7 @@ TEST_F(UndoStateTest, UndoAndRedoOfStringChangesRestoreExactTexts) {
 // ---------------------------------------------------------------- reports of the handler
 
 TEST_F(UndoStateTest, ObjectMadeBeforeTheHandlerIsReportedOnChange) {
-  auto* pEarly = new UndoATstThing(1);  // no handler yet: no bulletin
+  auto* pEarly = new UndoTstThing(1);  // no handler yet: no bulletin
   Rollback::EstablishStateHandler(15);
   pEarly->ValueSet(2);
   EXPECT_EQ(Details(), (std::vector<std::string>{

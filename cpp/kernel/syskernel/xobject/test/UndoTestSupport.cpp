@@ -1,0 +1,3 @@
+#include "kernel/syskernel/xobject/test/UndoTestSupport.h"
+
+XCLASS_DEFINE(UndoTstThing, "UndoTstThing", XObject, 1);
