@@ -70,7 +70,8 @@ void CamBase::Store(BStream& s) const {
   s << _dFilmWidth << _dFilmHeight << _dFocalLength;
 }
 
-void CamBase::Read(AStream& s) {
+template <class S>
+void CamBase::ReadFrom(S& s) {
   uint32_t w4Version = 0;
   s >> w4Version;
   VersionCheck(w4Version, W4_VERSION, "CamBase");
@@ -85,20 +86,9 @@ void CamBase::Read(AStream& s) {
   _dFocalLength = dFocalLength;
 }
 
-void CamBase::Read(BStream& s) {
-  uint32_t w4Version = 0;
-  s >> w4Version;
-  VersionCheck(w4Version, W4_VERSION, "CamBase");
-  Fields r;
-  FieldsRead(s, r);
-  double dFilmWidth = 0.0, dFilmHeight = 0.0, dFocalLength = 0.0;
-  s >> dFilmWidth >> dFilmHeight >> dFocalLength;
-  if (!bFieldsSound(r) || !bOwnSound(dFilmWidth, dFilmHeight, dFocalLength)) Damaged("CamBase: damaged camera");
-  FieldsSet(r);
-  _dFilmWidth = dFilmWidth;
-  _dFilmHeight = dFilmHeight;
-  _dFocalLength = dFocalLength;
-}
+void CamBase::Read(AStream& s) { ReadFrom(s); }
+
+void CamBase::Read(BStream& s) { ReadFrom(s); }
 
 void CamBase::Dump(const char* pcTitle) const {
   DebugDumpBegin(pcTitle);

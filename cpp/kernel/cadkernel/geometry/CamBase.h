@@ -54,6 +54,9 @@ class CamBase : public ViewBase {
   double _dFocalLength;
 
   static bool bOwnSound(double dFilmWidth, double dFilmHeight, double dFocalLength);
+  // The text and the binary record are read the same way (AStream, BStream).
+  template <class S>
+  void ReadFrom(S& s);
 };
 
 static_assert(std::is_trivially_copyable_v<CamBase>);

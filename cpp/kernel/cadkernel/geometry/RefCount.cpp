@@ -5,6 +5,7 @@
 
 #include "kernel/syskernel/system/SmallBlockPool.h"
 #include "kernel/syskernel/system/XError.h"
+#include "kernel/syskernel/xobject/XObject.h"
 
 namespace {
 constexpr const char* PC_MODULE = "cpp\\kernel\\cadkernel\\geometry\\src\\RefCount";
@@ -52,6 +53,29 @@ LogMemHandle& RefCount::SaveImage(LogMemHandle& rHandle) {
   if (void* p = rHandle.pAddress()) std::memcpy(p, static_cast<const void*>(this), sizeof(RefCount));
   ImageSaveEnd();
   return rHandle;
+}
+
+uint32_t w4RefCountOf(const RefCount* pCount) {
+  return pCount && pCount->i4Count() > 0 ? static_cast<uint32_t>(pCount->i4Count()) : 0;
+}
+
+void RefCountEnsure(RefCount*& rpCount, int32_t eOwnerLog) {
+  if (rpCount) return;
+  rpCount = new RefCount(eOwnerLog == Loggable::LOG_OFF ? Loggable::LOG_OFF : Loggable::LOG_ON);
+}
+
+void RefCountRaise(RefCount*& rpCount, int32_t eOwnerLog) {
+  RefCountEnsure(rpCount, eOwnerLog);
+  rpCount->Increment();
+}
+
+bool bRefCountLowerToZero(RefCount* pCount) { return pCount && pCount->i4Decrement() == 0; }
+
+void RefCountFree(RefCount*& rpCount) {
+  if (!rpCount) return;
+  RefCount* pCount = rpCount;
+  rpCount = nullptr;
+  DeleteIfAllowed(pCount);
 }
 
 void RefCount::RestoreImage(const LogMemHandle& rHandle) {

@@ -41,3 +41,19 @@ class RefCount : public Loggable {
  private:
   int32_t _i4Count = 0;
 };
+
+// ---- the count of a shared representation (XSurface, XFont): the
+// representation owns one RefCount, each handle on it raises the count.
+// The count, 0 without a RefCount or for a count below 0.
+uint32_t w4RefCountOf(const RefCount* pCount);
+// Creates the RefCount when there is none: LOG_OFF for an owner that is not
+// logged, else LOG_ON.
+void RefCountEnsure(RefCount*& rpCount, int32_t eOwnerLog);
+// Creates it when needed and raises it by 1 (logged).
+void RefCountRaise(RefCount*& rpCount, int32_t eOwnerLog);
+// Lowers an existing count by 1 (logged); true when it fell to 0, which
+// tells the caller to free the representation. False without a RefCount.
+bool bRefCountLowerToZero(RefCount* pCount);
+// Frees the RefCount (DeleteIfAllowed) and clears the pointer; nothing
+// without one.
+void RefCountFree(RefCount*& rpCount);

@@ -61,6 +61,21 @@ void SwapInto(SISLCurve* pTarget, SISLCurve* pNew) {
   freeCurve(pNew);
 }
 
+// The curve a library routine made, marked open; null (and the curve
+// freed) when the routine failed or the result is not a valid curve.
+SISLCurve* pOpenResult(SISLCurve* pNew, int iStat) {
+  if (iStat < 0 || !pNew) {
+    if (pNew) freeCurve(pNew);
+    return nullptr;
+  }
+  pNew->cuopen = SISL_CRV_OPEN;
+  if (!SISLInterface::bCurveValid(pNew)) {
+    freeCurve(pNew);
+    return nullptr;
+  }
+  return pNew;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- records
@@ -420,16 +435,7 @@ SISLCurve* SISLInterface::SISLCut(const SISLCurve* pc, double dStart, double dEn
       s1713(pMutable(pc), dStart, dTo - dPeriod, &pNew, &iStat);
     }
   }
-  if (iStat < 0 || !pNew) {
-    if (pNew) freeCurve(pNew);
-    return nullptr;
-  }
-  pNew->cuopen = SISL_CRV_OPEN;
-  if (!bCurveValid(pNew)) {
-    freeCurve(pNew);
-    return nullptr;
-  }
-  return pNew;
+  return pOpenResult(pNew, iStat);
 }
 
 SISLCurve* SISLInterface::pJoin(const SISLCurve* pFirst, bool bEnd1, const SISLCurve* pSecond, bool bEnd2) {
@@ -442,16 +448,7 @@ SISLCurve* SISLInterface::pJoin(const SISLCurve* pFirst, bool bEnd1, const SISLC
   SISLCurve* pNew = nullptr;
   int iStat = 0;
   s1715(pCopy1.get(), pCopy2.get(), bEnd1 ? 1 : 0, bEnd2 ? 1 : 0, &pNew, &iStat);
-  if (iStat < 0 || !pNew) {
-    if (pNew) freeCurve(pNew);
-    return nullptr;
-  }
-  pNew->cuopen = SISL_CRV_OPEN;
-  if (!bCurveValid(pNew)) {
-    freeCurve(pNew);
-    return nullptr;
-  }
-  return pNew;
+  return pOpenResult(pNew, iStat);
 }
 
 SISLCurve* SISLInterface::pReversed(const SISLCurve* pc) {

@@ -95,13 +95,8 @@ void TextTriple(AStream& s, double x, double y, double z) {
   TextLine(s, sLine);
 }
 
-template <class T>
-void ReadTriple(AStream& s, T& r) {
-  s >> r.x >> r.y >> r.z;
-}
-
-template <class T>
-void ReadTriple(BStream& s, T& r) {
+template <class S, class T>
+void ReadTriple(S& s, T& r) {
   s >> r.x >> r.y >> r.z;
 }
 
@@ -176,27 +171,21 @@ void ViewBase::DirectionStore(const UnitVec3& rDirection) {
   _uDirection = rDirection;
 }
 
-int ViewBase::EyeSet(const Position3& rEye) {
-  const Vector3 v = _sPos3Target - rEye;
+int ViewBase::EyeTargetSet(const Position3& rEye, const Position3& rTarget) {
+  const Vector3 v = rTarget - rEye;
   const double d = v.dLength();
   if (!(d >= D_MIN_VALUE)) return 1;
   DirectionStore(uUnitOf(v));
   _sPos3Eye = rEye;
-  _dViewDist = d;
-  Changed();
-  return 0;
-}
-
-int ViewBase::TargetSet(const Position3& rTarget) {
-  const Vector3 v = rTarget - _sPos3Eye;
-  const double d = v.dLength();
-  if (!(d >= D_MIN_VALUE)) return 1;
-  DirectionStore(uUnitOf(v));
   _sPos3Target = rTarget;
   _dViewDist = d;
   Changed();
   return 0;
 }
+
+int ViewBase::EyeSet(const Position3& rEye) { return EyeTargetSet(rEye, _sPos3Target); }
+
+int ViewBase::TargetSet(const Position3& rTarget) { return EyeTargetSet(_sPos3Eye, rTarget); }
 
 int ViewBase::EyeMove(const Position3& rPosition) {
   _sPos3Target = rPosition;
@@ -422,7 +411,8 @@ void ViewBase::FieldsWrite(BStream& s, const Fields& r) {
   }
 }
 
-void ViewBase::FieldsRead(AStream& s, Fields& r) {
+template <class S>
+void ViewBase::FieldsReadFrom(S& s, Fields& r) {
   s >> r.eMode;
   ReadTriple(s, r.sTarget);
   ReadTriple(s, r.sEye);
@@ -432,15 +422,9 @@ void ViewBase::FieldsRead(AStream& s, Fields& r) {
   s >> r.dViewDist >> r.dClipFront >> r.dClipBack >> r.dPersDist >> r.dScale >> r.dAngle;
 }
 
-void ViewBase::FieldsRead(BStream& s, Fields& r) {
-  s >> r.eMode;
-  ReadTriple(s, r.sTarget);
-  ReadTriple(s, r.sEye);
-  ReadTriple(s, r.uDirection);
-  ReadTriple(s, r.uUp);
-  s >> r.dFieldWidth >> r.dFieldHeight;
-  s >> r.dViewDist >> r.dClipFront >> r.dClipBack >> r.dPersDist >> r.dScale >> r.dAngle;
-}
+void ViewBase::FieldsRead(AStream& s, Fields& r) { FieldsReadFrom(s, r); }
+
+void ViewBase::FieldsRead(BStream& s, Fields& r) { FieldsReadFrom(s, r); }
 
 bool ViewBase::bFieldsSound(const Fields& r) {
   if (!bFinite(r.sTarget) || !bFinite(r.sEye) || !bUnit(r.uDirection) || !bUnit(r.uUp)) return false;
@@ -483,7 +467,8 @@ void ViewBase::Store(BStream& s) const {
   FieldsWrite(s, r);
 }
 
-void ViewBase::Read(AStream& s) {
+template <class S>
+void ViewBase::ReadFrom(S& s) {
   uint32_t w4Version = 0;
   s >> w4Version;
   VersionCheck(w4Version, W4_VERSION, "ViewBase");
@@ -493,15 +478,9 @@ void ViewBase::Read(AStream& s) {
   FieldsSet(r);
 }
 
-void ViewBase::Read(BStream& s) {
-  uint32_t w4Version = 0;
-  s >> w4Version;
-  VersionCheck(w4Version, W4_VERSION, "ViewBase");
-  Fields r;
-  FieldsRead(s, r);
-  if (!bFieldsSound(r)) Damaged("ViewBase: damaged view parameters");
-  FieldsSet(r);
-}
+void ViewBase::Read(AStream& s) { ReadFrom(s); }
+
+void ViewBase::Read(BStream& s) { ReadFrom(s); }
 
 // ---------------------------------------------------------------- dump
 

@@ -207,6 +207,14 @@ class ViewBase {
   void DirectionStore(const UnitVec3& rDirection);
   // Direction and up vector together, target and distance kept.
   void OrientationSet(const UnitVec3& rDirection, const UnitVec3& rUp);
+  // Eye and target together (direction and distance follow); 1 and nothing
+  // changed when they lie closer than D_MIN_VALUE.
+  int EyeTargetSet(const Position3& rEye, const Position3& rTarget);
+  // The text and the binary record are read the same way (AStream, BStream).
+  template <class S>
+  static void FieldsReadFrom(S& s, Fields& r);
+  template <class S>
+  void ReadFrom(S& s);
 };
 
 static_assert(std::is_trivially_copyable_v<ViewBase>);

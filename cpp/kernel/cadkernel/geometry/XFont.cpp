@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/cadkernel/geometry/RefCount.h"
@@ -214,25 +215,15 @@ bool XFont::bReleaseOnDestroy() const { return !(bLogged() && pLogStateHandler()
 
 XFont::~XFont() {
   if (!bReleaseOnDestroy()) return;
-  if (_pRep) {
-    XFontRep* pRep = _pRep;
-    _pRep = nullptr;
-    RepRelease(pRep);
-  }
-  if (_pRefCount) {
-    RefCount* pCount = _pRefCount;
-    _pRefCount = nullptr;
-    DeleteIfAllowed(pCount);
-  }
+  RepRelease(std::exchange(_pRep, nullptr));
+  RefCountFree(_pRefCount);
 }
 
 int XFont::Erase() {
   if (_pRep) RepSet(nullptr);
   if (_pRefCount) {
-    RefCount* pCount = _pRefCount;
     LogChange();
-    _pRefCount = nullptr;
-    DeleteIfAllowed(pCount);
+    RefCountFree(_pRefCount);
   }
   return XObject::Erase();
 }
@@ -253,14 +244,11 @@ void XFont::RepSet(XFontRep* pRep) {
 }
 
 void XFont::RepAddRef(XFontRep* pRep) {
-  if (!pRep) return;
-  if (!pRep->_pRefCount) pRep->_pRefCount = new RefCount(pRep->eLog() == LOG_OFF ? LOG_OFF : LOG_ON);
-  pRep->_pRefCount->Increment();
+  if (pRep) RefCountRaise(pRep->_pRefCount, pRep->eLog());
 }
 
 void XFont::RepRelease(XFontRep* pRep) {
-  if (!pRep || !pRep->_pRefCount) return;
-  if (pRep->_pRefCount->i4Decrement() == 0) DeleteIfAllowed(pRep);
+  if (pRep && bRefCountLowerToZero(pRep->_pRefCount)) DeleteIfAllowed(pRep);
 }
 
 const XFontRep& XFont::rRep() const {
@@ -269,7 +257,7 @@ const XFontRep& XFont::rRep() const {
 }
 
 uint32_t XFont::w4RefCount() const {
-  return _pRefCount && _pRefCount->i4Count() > 0 ? static_cast<uint32_t>(_pRefCount->i4Count()) : 0;
+  return w4RefCountOf(_pRefCount);
 }
 
 void XFont::Print(const char* pcHeading) const {

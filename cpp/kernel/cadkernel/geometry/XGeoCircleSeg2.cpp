@@ -22,6 +22,28 @@ double dTol() { return Resolution::rSystem()._dMinDistance; }
 
 }  // namespace
 
+void ConicRangeBetween(const XLCurve2& rCarrier, const Position2& sFrom, const Position2& sTo, bool bFlat,
+                       int32_t& reType, double& rdStart, double& rdEnd) {
+  double d0 = 0.0, d1 = 0.0;
+  rCarrier.bClosestPar(sFrom, d0);
+  rCarrier.bClosestPar(sTo, d1);
+  rdStart = d0;
+  if ((rCarrier.sPos2At(d0) - rCarrier.sPos2At(d1)).dLength() < dTol()) {
+    reType = bFlat ? null_Arc : closed_Arc;
+    rdEnd = bFlat ? d0 : d0 + D_TWO_PI;
+  } else {
+    reType = limited_Arc;
+    rdEnd = rCarrier.dParInPeriod(d1, d0);
+  }
+}
+
+AngleRel ConicSweep(const XLCurve2& rCarrier, int32_t eType, bool bClosed, double dDelta) {
+  if (eType == null_Arc) return AngleRel();
+  const double dSense = rCarrier.bCounterClockwise() ? 1.0 : -1.0;
+  if (bClosed) return AngleRel(360.0 * dSense);
+  return AngleRel(dSense * dDelta / D_DEG);
+}
+
 XGeoCircleSeg2::XGeoCircleSeg2(const XPlane* pPlane, const Position2& sCentre, double dRadius, double dStartDeg,
                                double dSweepDeg, XClass* pCls, int32_t eLog)
     : Loggable(eLog), XGeoCurveSeg2(pCls) {
@@ -40,14 +62,10 @@ XGeoCircleSeg2::XGeoCircleSeg2(XLCircle2* pCarrier, const Position2& sFrom, cons
     : Loggable(LOG_ON), XGeoCurveSeg2(pCls) {
   CurveTake(pCarrier);
   if (!pCarrier) return;
+  int32_t eType = null_Arc;
   double d0 = 0.0, d1 = 0.0;
-  pCarrier->bClosestPar(sFrom, d0);
-  pCarrier->bClosestPar(sTo, d1);
-  if ((pCarrier->sPos2At(d0) - pCarrier->sPos2At(d1)).dLength() < dTol()) {
-    RangeSet(pCarrier->dRadius() == 0.0 ? null_Arc : closed_Arc, d0, pCarrier->dRadius() == 0.0 ? d0 : d0 + D_TWO_PI);
-  } else {
-    RangeSet(limited_Arc, d0, pCarrier->dParInPeriod(d1, d0));
-  }
+  ConicRangeBetween(*pCarrier, sFrom, sTo, pCarrier->dRadius() == 0.0, eType, d0, d1);
+  RangeSet(eType, d0, d1);
 }
 
 XGeoCircleSeg2::XGeoCircleSeg2(XLCircle2* pCarrier, XClass* pCls) : Loggable(LOG_ON), XGeoCurveSeg2(pCls) {
@@ -131,10 +149,7 @@ Angle XGeoCircleSeg2::sAngleStartArc() const {
 
 AngleRel XGeoCircleSeg2::sAngleRelSweep() const {
   const XLCircle2* p = pCircle();
-  if (!p || _eType == null_Arc) return AngleRel();
-  const double dSense = p->bCounterClockwise() ? 1.0 : -1.0;
-  if (bClosed()) return AngleRel(360.0 * dSense);
-  return AngleRel(dSense * (_dParEnd - _dParStart) / D_DEG);
+  return p ? ConicSweep(*p, _eType, bClosed(), _dParEnd - _dParStart) : AngleRel();
 }
 
 Angle XGeoCircleSeg2::sAngleAxis() const { return pCircle() ? pCircle()->sAngleRef() : Angle(); }

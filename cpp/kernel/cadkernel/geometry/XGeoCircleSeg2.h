@@ -70,6 +70,18 @@ class XGeoCircleSeg2 : public XGeoCurveSeg2 {
   void RangeFromAngles(double dStartDeg, double dSweepDeg);
 };
 
+// The arc type and carrier range on a conic carrier from the closest point of
+// one position to that of another, in the carrier's sense; equal points give
+// the whole curve from there (closed_Arc, or null_Arc at that point when the
+// carrier is flat). Used by the circular and elliptic segments.
+void ConicRangeBetween(const XLCurve2& rCarrier, const Position2& sFrom, const Position2& sTo, bool bFlat,
+                       int32_t& reType, double& rdStart, double& rdEnd);
+
+// The signed sweep in degrees of a segment on a conic carrier whose
+// parameters (or directions, in radians) advance by dDelta: 0 for a null
+// arc, a whole turn for a closed one, signed by the carrier's sense.
+AngleRel ConicSweep(const XLCurve2& rCarrier, int32_t eType, bool bClosed, double dDelta);
+
 // The arc type and carrier range of an arc given by a start direction and a
 // signed sweep (degrees) on a conic carrier C (dParOfAngle, bCounterClockwise,
 // dLength). Used by the circular and elliptic segments.

@@ -32,6 +32,18 @@ double dTol() { return Resolution::rSystem()._dMinDistance; }
 
 double dDist(const Position2& a, const Position2& b) { return (a - b).dLength(); }
 
+// The stored arc type and range (text and binary alike), checked.
+template <class S>
+void ReadRange(S& rStream, int32_t& reType, double& rdStart, double& rdEnd) {
+  int32_t eType = 0;
+  double d0 = 0.0, d1 = 0.0;
+  rStream >> eType >> d0 >> d1;
+  if (eType < unknown_Arc || eType > periodic_Arc) XStream::FatalError("XGeoCurveSeg: bad arc type");
+  reType = eType;
+  rdStart = dFormCheckFinite(d0, "XGeoCurveSeg");
+  rdEnd = dFormCheckFinite(d1, "XGeoCurveSeg");
+}
+
 }  // namespace
 
 const char* ArcTypeName(int32_t eType) {
@@ -69,25 +81,13 @@ XGeoCurveSeg::XGeoCurveSeg(const XGeoCurveSeg& r)
 
 XGeoCurveSeg::XGeoCurveSeg(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XEdge(rStream, w2Version, pCls) {
-  int32_t eType = 0;
-  double d0 = 0.0, d1 = 0.0;
-  rStream >> eType >> d0 >> d1;
-  if (eType < unknown_Arc || eType > periodic_Arc) XStream::FatalError("XGeoCurveSeg: bad arc type");
-  _eType = eType;
-  _dParStart = dFormCheckFinite(d0, "XGeoCurveSeg");
-  _dParEnd = dFormCheckFinite(d1, "XGeoCurveSeg");
+  ReadRange(rStream, _eType, _dParStart, _dParEnd);
   CurveRead(rStream.ReadObj(XLCurve::ClassObj()));
 }
 
 XGeoCurveSeg::XGeoCurveSeg(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XEdge(rStream, w2Version, pCls) {
-  int32_t eType = 0;
-  double d0 = 0.0, d1 = 0.0;
-  rStream >> eType >> d0 >> d1;
-  if (eType < unknown_Arc || eType > periodic_Arc) XStream::FatalError("XGeoCurveSeg: bad arc type");
-  _eType = eType;
-  _dParStart = dFormCheckFinite(d0, "XGeoCurveSeg");
-  _dParEnd = dFormCheckFinite(d1, "XGeoCurveSeg");
+  ReadRange(rStream, _eType, _dParStart, _dParEnd);
   CurveRead(rStream.ReadObj(XLCurve::ClassObj()));
 }
 

@@ -40,15 +40,10 @@ XGeoEllipseSeg2::XGeoEllipseSeg2(XLEllipse2* pCarrier, const Position2& sFrom, c
     : Loggable(LOG_ON), XGeoCurveSeg2(pCls) {
   CurveTake(pCarrier);
   if (!pCarrier) return;
+  int32_t eType = null_Arc;
   double d0 = 0.0, d1 = 0.0;
-  pCarrier->bClosestPar(sFrom, d0);
-  pCarrier->bClosestPar(sTo, d1);
-  const bool bFlat = pCarrier->dLength(0.0, D_TWO_PI) < dTol();
-  if ((pCarrier->sPos2At(d0) - pCarrier->sPos2At(d1)).dLength() < dTol()) {
-    RangeSet(bFlat ? null_Arc : closed_Arc, d0, bFlat ? d0 : d0 + D_TWO_PI);
-  } else {
-    RangeSet(limited_Arc, d0, pCarrier->dParInPeriod(d1, d0));
-  }
+  ConicRangeBetween(*pCarrier, sFrom, sTo, pCarrier->dLength(0.0, D_TWO_PI) < dTol(), eType, d0, d1);
+  RangeSet(eType, d0, d1);
 }
 
 XGeoEllipseSeg2::XGeoEllipseSeg2(XLEllipse2* pCarrier, XClass* pCls) : Loggable(LOG_ON), XGeoCurveSeg2(pCls) {
@@ -132,10 +127,7 @@ Angle XGeoEllipseSeg2::sAngleStartArc() const {
 
 AngleRel XGeoEllipseSeg2::sAngleRelSweep() const {
   const XLEllipse2* p = pEllipse();
-  if (!p || _eType == null_Arc) return AngleRel();
-  const double dSense = p->bCounterClockwise() ? 1.0 : -1.0;
-  if (bClosed()) return AngleRel(360.0 * dSense);
-  return AngleRel(dSense * (_dParEnd - _dParStart) / D_DEG);
+  return p ? ConicSweep(*p, _eType, bClosed(), _dParEnd - _dParStart) : AngleRel();
 }
 
 Angle XGeoEllipseSeg2::sAngleAxis() const { return pEllipse() ? pEllipse()->sAngleAxis() : Angle(); }
@@ -146,8 +138,5 @@ Angle XGeoEllipseSeg2::sAngleStart() const {
 
 AngleRel XGeoEllipseSeg2::sAngleRelArc() const {
   const XLEllipse2* p = pEllipse();
-  if (!p || _eType == null_Arc) return AngleRel();
-  const double dSense = p->bCounterClockwise() ? 1.0 : -1.0;
-  if (bClosed()) return AngleRel(360.0 * dSense);
-  return AngleRel(dSense * (p->dPolarOfPar(_dParEnd) - p->dPolarOfPar(_dParStart)) / D_DEG);
+  return p ? ConicSweep(*p, _eType, bClosed(), p->dPolarOfPar(_dParEnd) - p->dPolarOfPar(_dParStart)) : AngleRel();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "kernel/cadkernel/geometry/ConicSupport.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/syskernel/arithmetic/Matrix.h"
 #include "kernel/syskernel/arithmetic/Resolution.h"
@@ -20,8 +21,11 @@ namespace {
 
 constexpr const char* PC_MODULE = "cpp\\kernel\\cadkernel\\geometry\\src\\XLCircle2";
 constexpr int I_LINE_RADIUS = 41;
-constexpr double D_TWO_PI = 2.0 * std::numbers::pi;
-constexpr double D_DEG = std::numbers::pi / 180.0;
+using conic::D_DEG;
+using conic::D_TWO_PI;
+using conic::dDegIn360;
+using conic::dReduceTurn;
+using conic::uUnitOr;
 
 double dTol() { return Resolution::rSystem()._dMinDistance; }
 
@@ -29,28 +33,6 @@ double dRadiusChecked(double dRadius) {
   if (dRadius >= 0.0) return dRadius;
   XERROR(PC_MODULE, I_LINE_RADIUS, ErrInternalPreCondition, "XLCircle2:\tnegative radius");
   return std::fabs(dRadius);
-}
-
-UnitVec2 uUnitOr(const UnitVec2& u) {
-  const double dLen = std::sqrt(u.x * u.x + u.y * u.y);
-  if (!(dLen > 0.0) || !std::isfinite(dLen)) return UnitVec2();
-  UnitVec2 r;
-  r.x = u.x / dLen;
-  r.y = u.y / dLen;
-  return r;
-}
-
-// Degrees in [0, 360): a reduction that rounds up to 360 gives 0.
-double dDegIn360(double d) {
-  const double r = Angle::dReduce(d);
-  return r >= 360.0 ? 0.0 : r;
-}
-
-double dReduceTurn(double d) {
-  double r = std::fmod(d, D_TWO_PI);
-  if (r < 0.0) r += D_TWO_PI;
-  if (r >= D_TWO_PI) r = 0.0;
-  return r;
 }
 
 }  // namespace
@@ -97,22 +79,12 @@ XLCircle2::XLCircle2(const XLCircle2& r)
 
 XLCircle2::XLCircle2(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLCurve2(rStream, w2Version, pCls) {
-  Position2 sCentre, sRef;
-  double dRadius = 0.0;
-  rStream >> sCentre >> dRadius >> sRef;
-  _sPos2Center = sFormCheckFinite(sCentre, "XLCircle2");
-  _dRadius = dFormCheckNotNegative(dRadius, "XLCircle2");
-  _uRef = uFormCheckDirection(sRef.x, sRef.y, "XLCircle2");
+  conic::ReadForm(rStream, "XLCircle2", _sPos2Center, _uRef, _dRadius);
 }
 
 XLCircle2::XLCircle2(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLCurve2(rStream, w2Version, pCls) {
-  Position2 sCentre, sRef;
-  double dRadius = 0.0;
-  rStream >> sCentre >> dRadius >> sRef;
-  _sPos2Center = sFormCheckFinite(sCentre, "XLCircle2");
-  _dRadius = dFormCheckNotNegative(dRadius, "XLCircle2");
-  _uRef = uFormCheckDirection(sRef.x, sRef.y, "XLCircle2");
+  conic::ReadForm(rStream, "XLCircle2", _sPos2Center, _uRef, _dRadius);
 }
 
 XLCircle2& XLCircle2::operator=(const XLCircle2& r) {
@@ -135,15 +107,12 @@ void XLCircle2::Print(const char* pcHeading) const {
 
 void XLCircle2::StoreObjData(XBStream& rStream) {
   XLCurve2::StoreObjData(rStream);
-  rStream << _sPos2Center << _dRadius << Position2(_uRef.x, _uRef.y);
+  conic::StoreForm(rStream, _sPos2Center, _uRef, _dRadius);
 }
 
 void XLCircle2::StoreObjData(XAStream& rStream) {
   XLCurve2::StoreObjData(rStream);
-  ExactDoubleFormat format(rStream);
-  rStream << _sPos2Center << NewLine;
-  rStream << _dRadius << NewLine;
-  rStream << Position2(_uRef.x, _uRef.y) << NewLine;
+  conic::StoreForm(rStream, _sPos2Center, _uRef, _dRadius);
 }
 
 int XLCircle2::IsEqual(const XObject* pOther) const {
@@ -169,12 +138,7 @@ void XLCircle2::Modify(const Position2& sCentre, double dRadius) {
   _dRadius = dRadiusChecked(dRadius);
 }
 
-UnitVec2 XLCircle2::uSecond() const {
-  UnitVec2 v;
-  v.x = _bCcw ? -_uRef.y : _uRef.y;
-  v.y = _bCcw ? _uRef.x : -_uRef.x;
-  return v;
-}
+UnitVec2 XLCircle2::uSecond() const { return conic::uSecondAxis(_uRef, _bCcw); }
 
 double XLCircle2::dParOfAngle(double dDegrees) const {
   const double dRel = dDegrees * D_DEG - std::atan2(_uRef.y, _uRef.x);
@@ -209,21 +173,15 @@ int XLCircle2::iPointsWithTangent(const Vector2& vDir, Position2 aOut[2]) const 
 }
 
 Position2 XLCircle2::sPos2At(double dPar) const {
-  const UnitVec2 v = uSecond();
-  const double c = _dRadius * std::cos(dPar), s = _dRadius * std::sin(dPar);
-  return Position2(_sPos2Center.x + c * _uRef.x + s * v.x, _sPos2Center.y + c * _uRef.y + s * v.y);
+  return conic::sPoint(_sPos2Center, _uRef, uSecond(), _dRadius, _dRadius, dPar);
 }
 
 Vector2 XLCircle2::sVec2Deriv1At(double dPar) const {
-  const UnitVec2 v = uSecond();
-  const double c = _dRadius * std::cos(dPar), s = _dRadius * std::sin(dPar);
-  return Vector2(-s * _uRef.x + c * v.x, -s * _uRef.y + c * v.y);
+  return conic::vDeriv1(_uRef, uSecond(), _dRadius, _dRadius, dPar);
 }
 
 Vector2 XLCircle2::sVec2Deriv2At(double dPar) const {
-  const UnitVec2 v = uSecond();
-  const double c = _dRadius * std::cos(dPar), s = _dRadius * std::sin(dPar);
-  return Vector2(-c * _uRef.x - s * v.x, -c * _uRef.y - s * v.y);
+  return conic::vDeriv2(_uRef, uSecond(), _dRadius, _dRadius, dPar);
 }
 
 void XLCircle2::ParRange(double& rdStart, double& rdEnd) const {

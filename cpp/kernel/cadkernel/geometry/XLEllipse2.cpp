@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "kernel/cadkernel/geometry/ConicSupport.h"
 #include "kernel/cadkernel/geometry/XLCircle2.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/syskernel/arithmetic/Matrix.h"
@@ -22,8 +23,11 @@ namespace {
 constexpr const char* PC_MODULE = "cpp\\kernel\\cadkernel\\geometry\\src\\XLEllipse2";
 constexpr int I_LINE_RADIUS = 44;
 constexpr double D_PI = std::numbers::pi;
-constexpr double D_TWO_PI = 2.0 * std::numbers::pi;
-constexpr double D_DEG = std::numbers::pi / 180.0;
+using conic::D_DEG;
+using conic::D_TWO_PI;
+using conic::dDegIn360;
+using conic::dReduceTurn;
+using conic::uUnitOr;
 
 double dTol() { return Resolution::rSystem()._dMinDistance; }
 
@@ -33,33 +37,11 @@ double dRadiusChecked(double dRadius) {
   return std::fabs(dRadius);
 }
 
-UnitVec2 uUnitOr(const UnitVec2& u) {
-  const double dLen = std::sqrt(u.x * u.x + u.y * u.y);
-  if (!(dLen > 0.0) || !std::isfinite(dLen)) return UnitVec2();
-  UnitVec2 r;
-  r.x = u.x / dLen;
-  r.y = u.y / dLen;
-  return r;
-}
-
 UnitVec2 uOfDegrees(double dDegrees) {
   UnitVec2 u;
   u.x = std::cos(dDegrees * D_DEG);
   u.y = std::sin(dDegrees * D_DEG);
   return u;
-}
-
-// Degrees in [0, 360): a reduction that rounds up to 360 gives 0.
-double dDegIn360(double d) {
-  const double r = Angle::dReduce(d);
-  return r >= 360.0 ? 0.0 : r;
-}
-
-double dReduceTurn(double d) {
-  double r = std::fmod(d, D_TWO_PI);
-  if (r < 0.0) r += D_TWO_PI;
-  if (r >= D_TWO_PI) r = 0.0;
-  return r;
 }
 
 // Adaptive Simpson integration of the speed.
@@ -94,24 +76,12 @@ XLEllipse2::XLEllipse2(const XLEllipse2& r)
 
 XLEllipse2::XLEllipse2(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLCurve2(rStream, w2Version, pCls) {
-  Position2 sCentre, sAxis;
-  double dA = 0.0, dB = 0.0;
-  rStream >> sCentre >> dA >> dB >> sAxis;
-  _sPos2Center = sFormCheckFinite(sCentre, "XLEllipse2");
-  _dRadAxis = dFormCheckNotNegative(dA, "XLEllipse2");
-  _dRadCross = dFormCheckNotNegative(dB, "XLEllipse2");
-  _uAxis = uFormCheckDirection(sAxis.x, sAxis.y, "XLEllipse2");
+  conic::ReadForm(rStream, "XLEllipse2", _sPos2Center, _uAxis, _dRadAxis, _dRadCross);
 }
 
 XLEllipse2::XLEllipse2(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLCurve2(rStream, w2Version, pCls) {
-  Position2 sCentre, sAxis;
-  double dA = 0.0, dB = 0.0;
-  rStream >> sCentre >> dA >> dB >> sAxis;
-  _sPos2Center = sFormCheckFinite(sCentre, "XLEllipse2");
-  _dRadAxis = dFormCheckNotNegative(dA, "XLEllipse2");
-  _dRadCross = dFormCheckNotNegative(dB, "XLEllipse2");
-  _uAxis = uFormCheckDirection(sAxis.x, sAxis.y, "XLEllipse2");
+  conic::ReadForm(rStream, "XLEllipse2", _sPos2Center, _uAxis, _dRadAxis, _dRadCross);
 }
 
 XLEllipse2& XLEllipse2::operator=(const XLEllipse2& r) {
@@ -136,16 +106,12 @@ void XLEllipse2::Print(const char* pcHeading) const {
 
 void XLEllipse2::StoreObjData(XBStream& rStream) {
   XLCurve2::StoreObjData(rStream);
-  rStream << _sPos2Center << _dRadAxis << _dRadCross << Position2(_uAxis.x, _uAxis.y);
+  conic::StoreForm(rStream, _sPos2Center, _uAxis, _dRadAxis, _dRadCross);
 }
 
 void XLEllipse2::StoreObjData(XAStream& rStream) {
   XLCurve2::StoreObjData(rStream);
-  ExactDoubleFormat format(rStream);
-  rStream << _sPos2Center << NewLine;
-  rStream << _dRadAxis << NewLine;
-  rStream << _dRadCross << NewLine;
-  rStream << Position2(_uAxis.x, _uAxis.y) << NewLine;
+  conic::StoreForm(rStream, _sPos2Center, _uAxis, _dRadAxis, _dRadCross);
 }
 
 int XLEllipse2::IsEqual(const XObject* pOther) const {
@@ -168,12 +134,7 @@ void XLEllipse2::Modify(const Position2& sCentre, double dRadAxis, double dRadCr
   OrientationSet(bCounterClockwise);
 }
 
-UnitVec2 XLEllipse2::uSecond() const {
-  UnitVec2 v;
-  v.x = _bCcw ? -_uAxis.y : _uAxis.y;
-  v.y = _bCcw ? _uAxis.x : -_uAxis.x;
-  return v;
-}
+UnitVec2 XLEllipse2::uSecond() const { return conic::uSecondAxis(_uAxis, _bCcw); }
 
 double XLEllipse2::dParOfAngle(double dDegrees) const {
   // Relative direction φ from the axis (counter-clockwise); the point there
@@ -212,21 +173,15 @@ int XLEllipse2::iPointsWithTangent(const Vector2& vDir, Position2 aOut[2]) const
 }
 
 Position2 XLEllipse2::sPos2At(double dPar) const {
-  const UnitVec2 v = uSecond();
-  const double c = _dRadAxis * std::cos(dPar), s = _dRadCross * std::sin(dPar);
-  return Position2(_sPos2Center.x + c * _uAxis.x + s * v.x, _sPos2Center.y + c * _uAxis.y + s * v.y);
+  return conic::sPoint(_sPos2Center, _uAxis, uSecond(), _dRadAxis, _dRadCross, dPar);
 }
 
 Vector2 XLEllipse2::sVec2Deriv1At(double dPar) const {
-  const UnitVec2 v = uSecond();
-  const double c = _dRadCross * std::cos(dPar), s = _dRadAxis * std::sin(dPar);
-  return Vector2(-s * _uAxis.x + c * v.x, -s * _uAxis.y + c * v.y);
+  return conic::vDeriv1(_uAxis, uSecond(), _dRadAxis, _dRadCross, dPar);
 }
 
 Vector2 XLEllipse2::sVec2Deriv2At(double dPar) const {
-  const UnitVec2 v = uSecond();
-  const double c = _dRadAxis * std::cos(dPar), s = _dRadCross * std::sin(dPar);
-  return Vector2(-c * _uAxis.x - s * v.x, -c * _uAxis.y - s * v.y);
+  return conic::vDeriv2(_uAxis, uSecond(), _dRadAxis, _dRadCross, dPar);
 }
 
 void XLEllipse2::ParRange(double& rdStart, double& rdEnd) const {

@@ -23,6 +23,23 @@ constexpr const char* PC_MODULE = "cpp\\kernel\\cadkernel\\geometry\\src\\XLPoly
 
 double dMinDist() { return Resolution::rSystem().dMinDistance(); }
 
+// The stored flags and vertices (text and binary alike; w4MinBytes: the
+// least a vertex takes in the stream, to refuse a count the stream cannot
+// hold), every vertex checked.
+template <class S>
+void ReadForm(S& rStream, uint32_t w4MinBytes, uint32_t& rw4Flags, GeoHeapArray<Position2>& raVertices) {
+  uint32_t n = 0;
+  rStream >> rw4Flags >> n;
+  rStream.CountCheck(n, w4MinBytes, "XLPolyLine2 vertices");
+  for (uint32_t i = 0; i < n; ++i) {
+    Position2 s;
+    rStream >> s;
+    if (!raVertices.bAppend(sFormCheckFinite(s, "XLPolyLine2"))) {
+      XStream::FatalError("XLPolyLine2: no memory for the vertices");
+    }
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -50,31 +67,13 @@ XLPolyLine2::XLPolyLine2(const XLPolyLine2& r)
 
 XLPolyLine2::XLPolyLine2(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLCurve2(rStream, w2Version, pCls) {
-  uint32_t n = 0;
-  rStream >> _w4Flags >> n;
   // At least two numbers of one digit and their separators per vertex.
-  rStream.CountCheck(n, 4, "XLPolyLine2 vertices");
-  for (uint32_t i = 0; i < n; ++i) {
-    Position2 s;
-    rStream >> s;
-    if (!_aVertices.bAppend(sFormCheckFinite(s, "XLPolyLine2"))) {
-      XStream::FatalError("XLPolyLine2: no memory for the vertices");
-    }
-  }
+  ReadForm(rStream, 4, _w4Flags, _aVertices);
 }
 
 XLPolyLine2::XLPolyLine2(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLCurve2(rStream, w2Version, pCls) {
-  uint32_t n = 0;
-  rStream >> _w4Flags >> n;
-  rStream.CountCheck(n, 16, "XLPolyLine2 vertices");
-  for (uint32_t i = 0; i < n; ++i) {
-    Position2 s;
-    rStream >> s;
-    if (!_aVertices.bAppend(sFormCheckFinite(s, "XLPolyLine2"))) {
-      XStream::FatalError("XLPolyLine2: no memory for the vertices");
-    }
-  }
+  ReadForm(rStream, 16, _w4Flags, _aVertices);
 }
 
 XLPolyLine2::~XLPolyLine2() = default;

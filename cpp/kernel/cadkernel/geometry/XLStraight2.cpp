@@ -22,6 +22,18 @@ constexpr const char* PC_MODULE = "cpp\\kernel\\cadkernel\\geometry\\src\\XLStra
 constexpr int I_LINE_SCALE = 48;
 constexpr int I_LINE_DIR = 56;
 
+// The stored data after the XLCurve2 part (text and binary alike), checked.
+template <class S>
+void ReadForm(S& rStream, Position2& rBase, UnitVec2& rDir, double& rdScale) {
+  Position2 sBase, sDir;
+  double dScale = 1.0;
+  rStream >> sBase >> sDir >> dScale;
+  rBase = sFormCheckFinite(sBase, "XLStraight2");
+  rDir = uFormCheckDirection(sDir.x, sDir.y, "XLStraight2");
+  rdScale = dFormCheckFinite(dScale, "XLStraight2");
+  if (!(rdScale > 0.0)) XStream::FatalError("XLStraight2: scale not above 0");
+}
+
 double dTol() { return Resolution::rSystem()._dMinDistance; }
 
 double dScaleChecked(double dScale) {
@@ -61,24 +73,12 @@ XLStraight2::XLStraight2(const XLStraight2& r)
 
 XLStraight2::XLStraight2(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLCurve2(rStream, w2Version, pCls) {
-  Position2 sBase, sDir;
-  double dScale = 1.0;
-  rStream >> sBase >> sDir >> dScale;
-  _sPos2Base = sFormCheckFinite(sBase, "XLStraight2");
-  _uDir = uFormCheckDirection(sDir.x, sDir.y, "XLStraight2");
-  _dScale = dFormCheckFinite(dScale, "XLStraight2");
-  if (!(_dScale > 0.0)) XStream::FatalError("XLStraight2: scale not above 0");
+  ReadForm(rStream, _sPos2Base, _uDir, _dScale);
 }
 
 XLStraight2::XLStraight2(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLCurve2(rStream, w2Version, pCls) {
-  Position2 sBase, sDir;
-  double dScale = 1.0;
-  rStream >> sBase >> sDir >> dScale;
-  _sPos2Base = sFormCheckFinite(sBase, "XLStraight2");
-  _uDir = uFormCheckDirection(sDir.x, sDir.y, "XLStraight2");
-  _dScale = dFormCheckFinite(dScale, "XLStraight2");
-  if (!(_dScale > 0.0)) XStream::FatalError("XLStraight2: scale not above 0");
+  ReadForm(rStream, _sPos2Base, _uDir, _dScale);
 }
 
 XLStraight2& XLStraight2::operator=(const XLStraight2& r) {

@@ -1,5 +1,7 @@
 #include "kernel/cadkernel/geometry/XSurface.h"
 
+#include <utility>
+
 #include "kernel/cadkernel/geometry/RefCount.h"
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/Strg.h"
@@ -57,25 +59,15 @@ bool XSurface::bReleaseOnDestroy() const {
 
 XSurface::~XSurface() {
   if (!bReleaseOnDestroy()) return;
-  if (_pRep) {
-    XSurface* pRep = _pRep;
-    _pRep = nullptr;
-    RepRelease(pRep);
-  }
-  if (_pRefCount) {
-    RefCount* pCount = _pRefCount;
-    _pRefCount = nullptr;
-    DeleteIfAllowed(pCount);
-  }
+  RepRelease(std::exchange(_pRep, nullptr));
+  RefCountFree(_pRefCount);
 }
 
 int XSurface::Erase() {
   if (_pRep) RepSet(nullptr);
   if (_pRefCount) {
-    RefCount* pCount = _pRefCount;
     LogChange();
-    _pRefCount = nullptr;
-    DeleteIfAllowed(pCount);
+    RefCountFree(_pRefCount);
   }
   return XObject::Erase();
 }
@@ -118,7 +110,7 @@ UnitVec3 XSurface::uNormalAt(const Position2& sPos2) const {
 }
 
 uint32_t XSurface::w4RefCount() const {
-  return _pRefCount && _pRefCount->i4Count() > 0 ? static_cast<uint32_t>(_pRefCount->i4Count()) : 0;
+  return w4RefCountOf(_pRefCount);
 }
 
 bool XSurface::bShared() const { return _pRep && _pRep->w4RefCount() > 1; }
@@ -130,10 +122,7 @@ void XSurface::Unshare() {
   RepSet(pCopy);
 }
 
-void XSurface::RefCountMake() {
-  if (_pRefCount) return;
-  _pRefCount = new RefCount(eLog() == LOG_OFF ? LOG_OFF : LOG_ON);
-}
+void XSurface::RefCountMake() { RefCountEnsure(_pRefCount, eLog()); }
 
 void XSurface::RepSet(XSurface* pRep) {
   if (pRep == _pRep) return;
@@ -153,12 +142,9 @@ void XSurface::RepInit(XSurface* pRep) {
 }
 
 void XSurface::RepAddRef(XSurface* pRep) {
-  if (!pRep) return;
-  if (!pRep->_pRefCount) pRep->RefCountMake();
-  pRep->_pRefCount->Increment();
+  if (pRep) RefCountRaise(pRep->_pRefCount, pRep->eLog());
 }
 
 void XSurface::RepRelease(XSurface* pRep) {
-  if (!pRep || !pRep->_pRefCount) return;
-  if (pRep->_pRefCount->i4Decrement() == 0) DeleteIfAllowed(pRep);
+  if (pRep && bRefCountLowerToZero(pRep->_pRefCount)) DeleteIfAllowed(pRep);
 }

@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
+#include "kernel/syskernel/system/XTypes.h"
 #include "kernel/syskernel/xobject/XClass.h"
+
+class AStream;
 
 class XTransform : public XObject {
   XCLASS_DECLARE(XTransform, XObject)
@@ -29,3 +32,13 @@ class XTransform : public XObject {
   virtual int eIsSimilarity() const = 0;
   bool bIsSimilarity() const { return eIsSimilarity() != 0; }
 };
+
+// Helpers of XTransform2 and XTransform3 on row-major iOrder×iOrder
+// coefficient arrays (3 in 2D, 4 in 3D).
+// True when no coefficient differs by more than dTol.
+bool bTransformCoeffsClose(const double* pdA, const double* pdB, int iOrder, double dTol);
+// The text form of a transformation without a record: forward and inverse
+// matrix with exact coefficients, the similarity and the orientation flag,
+// one item a line.
+void WriteTransformText(AStream& rStream, const double* pdForward, const double* pdInverse, int iOrder,
+                        XBOOL eSimilarity, XBOOL ePreservesOrientation);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "kernel/cadkernel/geometry/Double2.h"
 #include "kernel/cadkernel/geometry/GeometryInit.h"
 #include "kernel/syskernel/arithmetic/Resolution.h"
 #include "kernel/syskernel/system/DebugPrint.h"
@@ -17,10 +16,7 @@ namespace {
 double dEps() { return Resolution::rSystem().dMinDistance(); }
 
 bool bMatricesClose(const Matrix2& a, const Matrix2& b, double dTol) {
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      if (std::fabs(a._adCoeff[i][j] - b._adCoeff[i][j]) > dTol) return false;
-  return true;
+  return bTransformCoeffsClose(&a._adCoeff[0][0], &b._adCoeff[0][0], 3, dTol);
 }
 
 // True when the matrix is singular by the resolution (the rule of Transform2).
@@ -113,12 +109,8 @@ void XTransform2::StoreObjData(XAStream& rStream) {
 
 void XTransform2::StoreInline(AStream& rStream) const {
   // The Transform2 text form with exact coefficients.
-  WriteMatrixTextExact(rStream, &_sTransform2.rGetMatrix()._adCoeff[0][0], 3);
-  rStream << NewLine;
-  WriteMatrixTextExact(rStream, &_sTransform2.rGetInverse()._adCoeff[0][0], 3);
-  rStream << NewLine;
-  rStream << _sTransform2.eIsSimilarity() << NewLine;
-  rStream << _sTransform2.ePreservesOrientation() << NewLine;
+  WriteTransformText(rStream, &_sTransform2.rGetMatrix()._adCoeff[0][0], &_sTransform2.rGetInverse()._adCoeff[0][0], 3,
+                     _sTransform2.eIsSimilarity(), _sTransform2.ePreservesOrientation());
 }
 
 void XTransform2::StoreInline(BStream& rStream) const { rStream << _sTransform2; }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "kernel/cadkernel/geometry/Double2.h"
 #include "kernel/cadkernel/geometry/GeometryInit.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/cadkernel/geometry/XTransform2.h"
@@ -20,10 +19,7 @@ namespace {
 double dEps() { return Resolution::rSystem().dMinDistance(); }
 
 bool bMatricesClose(const Matrix3& a, const Matrix3& b, double dTol) {
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      if (std::fabs(a._adCoeff[i][j] - b._adCoeff[i][j]) > dTol) return false;
-  return true;
+  return bTransformCoeffsClose(&a._adCoeff[0][0], &b._adCoeff[0][0], 4, dTol);
 }
 
 bool bSingular(const Matrix3& m) {
@@ -122,12 +118,8 @@ void XTransform3::StoreObjData(XAStream& rStream) {
 
 void XTransform3::StoreInline(AStream& rStream) const {
   // The Transform3 text form with exact coefficients.
-  WriteMatrixTextExact(rStream, &_sTransform3.rGetMatrix()._adCoeff[0][0], 4);
-  rStream << NewLine;
-  WriteMatrixTextExact(rStream, &_sTransform3.rGetInverse()._adCoeff[0][0], 4);
-  rStream << NewLine;
-  rStream << _sTransform3.eIsSimilarity() << NewLine;
-  rStream << _sTransform3.ePreservesOrientation() << NewLine;
+  WriteTransformText(rStream, &_sTransform3.rGetMatrix()._adCoeff[0][0], &_sTransform3.rGetInverse()._adCoeff[0][0], 4,
+                     _sTransform3.eIsSimilarity(), _sTransform3.ePreservesOrientation());
 }
 
 void XTransform3::StoreInline(BStream& rStream) const { rStream << _sTransform3; }

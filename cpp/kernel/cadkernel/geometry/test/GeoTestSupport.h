@@ -21,6 +21,7 @@
 #include "kernel/syskernel/xobject/Loggable.h"
 #include "kernel/syskernel/xobject/XAStream.h"
 #include "kernel/syskernel/xobject/XBStream.h"
+#include "kernel/syskernel/xobject/XObject.h"
 #include "tests/support/TestApplic.h"
 
 class GeoUndoRecorder : public LogStateHandler {
@@ -149,3 +150,31 @@ inline std::vector<XObject*> RoundTrip(StreamForm eForm, const std::string& sPat
   }
   return vRead;
 }
+
+// The fixture of the geometry tests: reports are taken as they come
+// (bErrorContinue), so a test can look at them.
+class GeoTest : public kalvtest::KalvTest {
+ protected:
+  void SetUp() override {
+    KalvTest::SetUp();
+    rApp().bErrorContinue = true;
+  }
+};
+
+// The same, and a test fails that leaves a report it did not look at (and
+// clear).
+class GeoQuietTest : public GeoTest {
+ protected:
+  void TearDown() override {
+    EXPECT_TRUE(rApp().vErrors.empty()) << rApp().vErrors.front().sText;
+    GeoTest::TearDown();
+  }
+};
+
+// A dependent that counts the notices it gets.
+class GeoNoticeCounter : public XObject {
+ public:
+  GeoNoticeCounter() : XObject(XObject::ClassObj()) {}
+  void Update(XObject*, XUpdatePara*) override { ++iUpdates; }
+  int iUpdates = 0;
+};

@@ -10,15 +10,7 @@
 
 namespace {
 
-using kalvtest::KalvTest;
-
-class RefCountTest : public KalvTest {
- protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-  }
-};
+class RefCountTest : public GeoTest {};
 
 TEST_F(RefCountTest, CountsInAPoolBlock) {
   const uint32_t w4Before = SmallBlockPoolStateGet().w4BlocksInUse;

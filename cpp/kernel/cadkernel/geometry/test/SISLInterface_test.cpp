@@ -24,7 +24,6 @@
 
 namespace {
 
-using kalvtest::KalvTest;
 constexpr double D_PI = std::numbers::pi;
 
 // The library's own evaluation.
@@ -54,13 +53,7 @@ double dRange(const SISLCurve* pc, double f) {
   return d0 + f * (d1 - d0);
 }
 
-class SISLInterfaceTest : public KalvTest {
- protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-  }
-};
+class SISLInterfaceTest : public GeoTest {};
 
 // ---------------------------------------------------------------- record checks
 

@@ -11,22 +11,7 @@
 
 namespace {
 
-using kalvtest::KalvTest;
-
-class Watcher : public XObject {
- public:
-  Watcher() : XObject(XObject::ClassObj()) {}
-  void Update(XObject*, XUpdatePara*) override { ++iUpdates; }
-  int iUpdates = 0;
-};
-
-class XAngleTest : public KalvTest {
- protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-  }
-};
+class XAngleTest : public GeoTest {};
 
 TEST_F(XAngleTest, ValuesFollowTheirReductionRules) {
   struct Case {
@@ -51,7 +36,7 @@ TEST_F(XAngleTest, SetClearsUndefinedAndNotifiesOnChangesOnly) {
   XAngle a;
   EXPECT_TRUE(a.bUndefined());
   EXPECT_EQ(a.dValue(), 0.0);
-  Watcher w;
+  GeoNoticeCounter w;
   a.AddDependent(&w);
   a.ValueSet(0.0);  // the first set stores even an equal value
   EXPECT_TRUE(a.bDefined());

@@ -27,7 +27,6 @@
 
 namespace {
 
-using kalvtest::KalvTest;
 constexpr double D_PI = std::numbers::pi;
 
 void ExpectNear(const Position2& a, const Position2& b, double dTol, const std::string& sWhat = "") {
@@ -44,18 +43,7 @@ Position2 Mapped(const Transform2& t, Position2 p) {
   return p;
 }
 
-class SegTest : public KalvTest {
- protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-  }
-  // Nothing is reported that a test did not look at (and clear).
-  void TearDown() override {
-    EXPECT_TRUE(rApp().vErrors.empty()) << rApp().vErrors.front().sText;
-    KalvTest::TearDown();
-  }
-};
+class SegTest : public GeoQuietTest {};
 
 TEST_F(SegTest, ArcTypeNames) {
   const std::pair<int32_t, const char*> aNames[] = {

@@ -24,7 +24,6 @@
 
 namespace {
 
-using kalvtest::KalvTest;
 constexpr double D_PI = std::numbers::pi;
 
 void ExpectNear(const Position2& a, const Position2& b, double dTol, const std::string& sWhat = "") {
@@ -61,17 +60,15 @@ std::vector<CarrierKind> Kinds() {
   };
 }
 
-class CarrierTest : public KalvTest, public ::testing::WithParamInterface<CarrierKind> {
+class CarrierTest : public GeoQuietTest, public ::testing::WithParamInterface<CarrierKind> {
  protected:
   void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
+    GeoQuietTest::SetUp();
     _pCurve = GetParam().fnMake(nullptr);
   }
   void TearDown() override {
     DeleteIfAllowed(_pCurve);
-    EXPECT_TRUE(rApp().vErrors.empty()) << rApp().vErrors.front().sText;
-    KalvTest::TearDown();
+    GeoQuietTest::TearDown();
   }
   std::vector<double> Pars(int n = 9) const {
     std::vector<double> v;
@@ -196,13 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CarrierTest, ::testing::ValuesIn(Kinds()),
 
 // ---------------------------------------------------------------- stored forms
 
-class CarrierStreamTest : public KalvTest, public ::testing::WithParamInterface<StreamForm> {
- protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-  }
-};
+class CarrierStreamTest : public GeoTest, public ::testing::WithParamInterface<StreamForm> {};
 
 TEST_P(CarrierStreamTest, EveryKindComesBackWithTheSameBits) {
   XPlane plane(Position3(1, 2, 3), Vector3(0, 0.6, 0.8), Vector3(1, 0, 0), 0.5, 2.0);
@@ -260,18 +251,7 @@ TEST_P(CarrierStreamTest, ANegativeRadiusIsADamagedStream) {
 
 // ---------------------------------------------------------------- the straight
 
-class StraightTest : public KalvTest {
- protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-  }
-  // Nothing is reported that a test did not look at (and clear).
-  void TearDown() override {
-    EXPECT_TRUE(rApp().vErrors.empty()) << rApp().vErrors.front().sText;
-    KalvTest::TearDown();
-  }
-};
+class StraightTest : public GeoQuietTest {};
 
 TEST_F(StraightTest, ParameterIsDistanceOverScale) {
   XLStraight2 line(nullptr, Position2(1, 1), Position2(4, 5), 2.0);

@@ -22,8 +22,6 @@
 
 namespace {
 
-using kalvtest::KalvTest;
-
 std::vector<Position2> Vertices(const XLPolyLine2& r) {
   return std::vector<Position2>(r.pVertices(), r.pVertices() + r.w4VertexCount());
 }
@@ -38,13 +36,7 @@ void ExpectNear(const Position2& a, const Position2& b, double dTol, const std::
 // An L with a doubled corner vertex: lengths 3, 0, 4.
 const std::vector<Position2> V_L = {{0, 0}, {3, 0}, {3, 0}, {3, 4}};
 
-class PolyLineTest : public KalvTest {
- protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-  }
-};
+class PolyLineTest : public GeoTest {};
 
 // ---------------------------------------------------------------- vertex operations
 

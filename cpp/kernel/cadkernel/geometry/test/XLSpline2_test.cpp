@@ -25,8 +25,6 @@
 
 namespace {
 
-using kalvtest::KalvTest;
-
 void ExpectNear(const Position2& a, const Position2& b, double dTol, const std::string& sWhat = "") {
   EXPECT_NEAR(a.x, b.x, dTol) << sWhat;
   EXPECT_NEAR(a.y, b.y, dTol) << sWhat;
@@ -58,13 +56,7 @@ SISLCurvePtr Reference(const std::vector<Position2>& v, std::vector<int> viTypes
   return SISLCurvePtr(pc);
 }
 
-class SplineTest : public KalvTest {
- protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-  }
-};
+class SplineTest : public GeoTest {};
 
 // ---------------------------------------------------------------- interpolation
 

@@ -21,8 +21,6 @@
 
 namespace {
 
-using kalvtest::KalvTest;
-
 constexpr double D_TIGHT = 1e-12;
 
 void ExpectNear(const Vector3& a, const Vector3& b, double dTol = D_TIGHT) {
@@ -33,13 +31,7 @@ void ExpectNear(const Vector3& a, const Vector3& b, double dTol = D_TIGHT) {
 void ExpectNear(const Position3& a, const Position3& b, double dTol = D_TIGHT) { ExpectNear(a.vGet(), b.vGet(), dTol); }
 Vector3 V(const UnitVec3& u) { return Vector3(u.x, u.y, u.z); }
 
-class XPlaneTest : public KalvTest {
- protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-  }
-};
+class XPlaneTest : public GeoTest {};
 
 // ---------------------------------------------------------------- construction
 

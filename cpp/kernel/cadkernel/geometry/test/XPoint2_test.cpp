@@ -14,23 +14,7 @@
 
 namespace {
 
-using kalvtest::KalvTest;
-
-// A dependent that counts the notices it gets.
-class Watcher : public XObject {
- public:
-  Watcher() : XObject(XObject::ClassObj()) {}
-  void Update(XObject*, XUpdatePara*) override { ++iUpdates; }
-  int iUpdates = 0;
-};
-
-class XPoint2Test : public KalvTest {
- protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-  }
-};
+class XPoint2Test : public GeoTest {};
 
 TEST_F(XPoint2Test, APointKeepsAPlaneOfItsOwn) {
   XPlane plane(Position3(0, 0, 10), Vector3(0, 0, 1), Vector3(0, 1, 0), 2.0, 2.0);
@@ -50,7 +34,7 @@ TEST_F(XPoint2Test, APointKeepsAPlaneOfItsOwn) {
 
 TEST_F(XPoint2Test, ChangesMoveThePointAndTellItsDependents) {
   XPoint2 p(*std::unique_ptr<XPlane>(new XPlane(Position3(), Vector3(0, 0, 1))), Position2(1, 0));
-  Watcher w;
+  GeoNoticeCounter w;
   p.AddDependent(&w);
   p.PositionSet(Position2(1, 0));  // equal: nothing
   EXPECT_EQ(w.iUpdates, 0);

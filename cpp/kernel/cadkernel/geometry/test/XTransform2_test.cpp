@@ -15,20 +15,12 @@
 
 namespace {
 
-using kalvtest::KalvTest;
-
 void ExpectNear(const Position2& a, const Position2& b, double dTol = 1e-12) {
   EXPECT_NEAR(a.x, b.x, dTol);
   EXPECT_NEAR(a.y, b.y, dTol);
 }
 
-class XTransform2Test : public KalvTest {
- protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-  }
-};
+class XTransform2Test : public GeoTest {};
 
 TEST_F(XTransform2Test, StepsAreAppendedAfterEarlierOnes) {
   struct Case {

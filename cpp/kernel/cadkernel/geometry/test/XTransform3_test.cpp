@@ -17,8 +17,6 @@
 
 namespace {
 
-using kalvtest::KalvTest;
-
 void ExpectNear(const Vector3& a, const Vector3& b, double dTol = 1e-12) {
   EXPECT_NEAR(a.x, b.x, dTol);
   EXPECT_NEAR(a.y, b.y, dTol);
@@ -26,13 +24,7 @@ void ExpectNear(const Vector3& a, const Vector3& b, double dTol = 1e-12) {
 }
 void ExpectNear(const Position3& a, const Position3& b, double dTol = 1e-12) { ExpectNear(a.vGet(), b.vGet(), dTol); }
 
-class XTransform3Test : public KalvTest {
- protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-  }
-};
+class XTransform3Test : public GeoTest {};
 
 TEST_F(XTransform3Test, RotateOntoTurnsTheFirstDirectionOntoTheSecond) {
   struct Case {
