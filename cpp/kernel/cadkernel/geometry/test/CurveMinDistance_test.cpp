@@ -93,17 +93,7 @@ double dToCurve(const XLCurve2& c, const Position2& p) {
   return (c.sPos2At(t) - p).dLength();
 }
 
-class CurveMinDistanceTest : public KalvTest {
- protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-  }
-  void TearDown() override {
-    EXPECT_TRUE(rApp().vErrors.empty()) << rApp().vErrors.front().sText;
-    KalvTest::TearDown();
-  }
-};
+class CurveMinDistanceTest : public GeoQuietTest {};
 
 TEST_F(CurveMinDistanceTest, EveryPairOfCarrierKindsAgreesWithABruteForceSearch) {
   const std::vector<Kind> vKinds = Kinds();

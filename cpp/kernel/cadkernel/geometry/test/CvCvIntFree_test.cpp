@@ -74,17 +74,7 @@ struct PairCase {
   std::vector<ExpOverlap> aOverlaps;
 };
 
-class CvCvIntFreeTest : public KalvTest {
- protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-  }
-  void TearDown() override {
-    EXPECT_TRUE(rApp().vErrors.empty()) << rApp().vErrors.front().sText;
-    KalvTest::TearDown();
-  }
-};
+class CvCvIntFreeTest : public GeoQuietTest {};
 
 bool bNear(const P& a, const P& b, double d) { return (a - b).dLength() <= d; }
 

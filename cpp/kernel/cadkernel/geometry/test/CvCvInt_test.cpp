@@ -211,17 +211,7 @@ std::vector<PairCase> Cases() {
   };
 }
 
-class CvCvIntTest : public KalvTest {
- protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-  }
-  void TearDown() override {
-    EXPECT_TRUE(rApp().vErrors.empty()) << rApp().vErrors.front().sText;
-    KalvTest::TearDown();
-  }
-};
+class CvCvIntTest : public GeoQuietTest {};
 
 bool bNear(const Position2& a, const Position2& b, double d) { return (a - b).dLength() <= d; }
 

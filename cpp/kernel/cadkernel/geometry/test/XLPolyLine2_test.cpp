@@ -163,7 +163,7 @@ TEST_F(PolyLineTest, NearestVertexAndPieceFollowTheirRules) {
     int32_t iPiece;
   };
   const std::vector<Case> vCases = {
-      {{1, 1}, 0, 0},         // on piece 0
+      {{1, 1}, 0, 0},         // on the first leg
       {{3.2, 0.1}, 1, 2},     // closest point on the doubled vertex: the piece after it
       {{3, 0.0000005}, 1, 2}, // within the resolution of the vertex
       {{2, 3}, 3, 2},

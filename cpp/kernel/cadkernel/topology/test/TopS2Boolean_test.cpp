@@ -156,17 +156,7 @@ std::vector<XTopS2Face*> Faces(const XLinkList& list) {
   return v;
 }
 
-class TopS2BoolTest : public KalvTest {
- protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-  }
-  void TearDown() override {
-    EXPECT_TRUE(rApp().vErrors.empty()) << rApp().vErrors.front().sText;
-    KalvTest::TearDown();
-  }
-};
+class TopS2BoolTest : public GeoQuietTest {};
 
 // ================================================================ Booleans
 

@@ -147,16 +147,8 @@ void ExpectSound(const TopSheet2& r, const std::string& sWhat = "") {
   }
 }
 
-class TopSheetTest : public KalvTest {
+class TopSheetTest : public GeoQuietTest {
  protected:
-  void SetUp() override {
-    KalvTest::SetUp();
-    rApp().bErrorContinue = true;
-  }
-  void TearDown() override {
-    EXPECT_TRUE(rApp().vErrors.empty()) << rApp().vErrors.front().sText;
-    KalvTest::TearDown();
-  }
   // The detail texts of the reports made since the last call (after the
   // message's text and " : "), then forgotten.
   std::vector<std::string> Reports() {
