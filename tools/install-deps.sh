@@ -14,6 +14,7 @@ packages=(
   libgsf-1-dev python3-olefile
   libxml2-dev zlib1g-dev
   libsisl-dev
+  libbenchmark-dev libgeos-dev
 )
 
 missing=()
