@@ -10,6 +10,7 @@
 // gap, and shapes that share an edge do not overlap.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/gdi/GdiInternal.h"
 
@@ -344,14 +345,91 @@ std::vector<PtD> Rounded(const std::vector<PtD>& pts) {
   return r;
 }
 
+// ---- ellipses and chords without pen ----
+
+// Without pen an ellipse keeps to the box one pixel smaller on the right and
+// at the bottom: it covers the pixels whose centres lie inside or on the
+// ellipse inscribed in that box, the box taken as pixel squares. The middle
+// and the axes are kept doubled so that they stay integers: each row is then
+// one run that mirrors exactly about the middle.
+struct BareEllipse {
+  int64_t c2x = 0, c2y = 0;  // twice the middle, in pixel-centre coordinates
+  double w = 0, h = 0;       // twice the half axes: the smaller box's size
+};
+
+// False when the smaller box is empty.
+bool BareEllipseOf(const RECT& r, BareEllipse& e) {
+  if (r.right - r.left < 2 || r.bottom - r.top < 2) return false;
+  e.c2x = int64_t(r.left) + r.right - 2;
+  e.c2y = int64_t(r.top) + r.bottom - 2;
+  e.w = double(r.right - r.left - 1);
+  e.h = double(r.bottom - r.top - 1);
+  return true;
+}
+
+// The ellipse's pixels in row y, x1 to x2 inclusive; false when none.
+bool BareRow(const BareEllipse& e, int y, int64_t& x1, int64_t& x2) {
+  const double dy = std::abs(double(2 * int64_t(y) - e.c2y)) / e.h;
+  if (dy > 1) return false;
+  int64_t m = int64_t(std::floor(e.w * std::sqrt(1 - dy * dy)));
+  // The doubled offset of a pixel centre from the middle has the parity of
+  // the doubled middle.
+  if ((m ^ e.c2x) & 1) --m;
+  if (m < 0) return false;
+  x1 = (e.c2x - m) / 2;
+  x2 = (e.c2x + m) / 2;
+  return true;
+}
+
+// Fills the ellipse of a device box, or with bChord only the part of it on
+// the left of the chord from the end point back to the start point (the arc
+// runs counterclockwise on the screen from start to end).
+void FillBare(Draw& d, const RECT& box, bool bChord, double xs, double ys, double xe, double ye) {
+  BareEllipse be;
+  if (!BareEllipseOf(box, be)) return;
+  Paint p = BrushPaint(d.dc, d.dc->st.brush, d.t.buf.bpp, true);
+  if (p.IsNone()) return;
+  Mask m = MaskFor(d.t, box.left, box.top, box.right - 1, box.bottom - 1);
+  if (m.Empty()) return;
+  const double cx = double(be.c2x) / 2, cy = double(be.c2y) / 2;
+  // The chord in coordinates about the middle with y upwards.
+  double su = 0, sv = 0, eu = 0, ev = 0, eps = 0;
+  if (bChord) {
+    const EllipseBox e{cx, cy, be.w / 2, be.h / 2};
+    const double ts = ParamOf(e, xs, ys), te = ParamOf(e, xe, ye);
+    su = e.rx * std::cos(ts);
+    sv = e.ry * std::sin(ts);
+    eu = e.rx * std::cos(te);
+    ev = e.ry * std::sin(te);
+    eps = 1e-9 * std::max(be.w, be.h) * std::max(be.w, be.h);
+  }
+  for (int y = m.y0; y < m.y0 + m.h; ++y) {
+    int64_t x1, x2;
+    if (!BareRow(be, y, x1, x2)) continue;
+    x1 = std::max<int64_t>(x1, m.x0);
+    x2 = std::min<int64_t>(x2, m.x0 + m.w - 1);
+    const double v = cy - y;
+    for (int64_t x = x1; x <= x2; ++x) {
+      if (bChord && (su - eu) * (v - ev) - (sv - ev) * (double(x) - cx - eu) < -eps) continue;
+      m.At(int(x), y) = 1;
+    }
+  }
+  CompositeRop2(d.t, m, p, Paint(), d.dc->st.rop2);
+}
+
 enum class ArcKind { Arc, Chord };
 
 BOOL ArcShape(HDC hdc, ArcKind kind, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   Draw d;
   if (!Begin(hdc, d)) return 0;
   const DcState& s = d.dc->st;
+  const RECT box = LpRectToDp(s, l, t, r, b);
+  if (kind == ArcKind::Chord && PenOf(d).null) {
+    FillBare(d, box, true, LpToDpX(s, xs), LpToDpY(s, ys), LpToDpX(s, xe), LpToDpY(s, ye));
+    return 1;
+  }
   EllipseBox e;
-  if (!EllipseOf(LpRectToDp(s, l, t, r, b), e)) return 1;
+  if (!EllipseOf(box, e)) return 1;
   double ts = ParamOf(e, LpToDpX(s, xs), LpToDpY(s, ys));
   double te = ParamOf(e, LpToDpX(s, xe), LpToDpY(s, ye));
   // Counterclockwise on the screen, the whole ellipse when the ends meet.
@@ -432,8 +510,13 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   Draw d;
   if (!Begin(hdc, d)) return 0;
+  const RECT box = LpRectToDp(d.dc->st, left, top, right, bottom);
+  if (PenOf(d).null) {
+    FillBare(d, box, false, 0, 0, 0, 0);
+    return 1;
+  }
   EllipseBox e;
-  if (!EllipseOf(LpRectToDp(d.dc->st, left, top, right, bottom), e)) return 1;
+  if (!EllipseOf(box, e)) return 1;
   std::vector<PtD> pts = ArcPoints(e, 0, 6.283185307179586);
   Fill(d, {Rounded(pts)});
   Stroke(d, pts, true, false);

@@ -426,27 +426,35 @@ std::vector<bool> Outside(const Image& img, COLORREF c) {
 }
 
 TEST(GdiShapes, FillsStayInsideTheirOutlines) {
-  using Prim = std::function<void(HDC)>;
+  // Each shape drawn in its box with the right and bottom moved in by `in`.
+  using Prim = std::function<void(HDC, int)>;
   const std::pair<const char*, Prim> prims[] = {
-      {"Rectangle", [](HDC h) { Rectangle(h, 3, 4, 30, 25); }},
-      {"Ellipse", [](HDC h) { Ellipse(h, 2, 3, 37, 27); }},
-      {"small Ellipse", [](HDC h) { Ellipse(h, 10, 10, 16, 14); }},
-      {"Chord", [](HDC h) { Chord(h, 2, 3, 37, 27, 37, 3, 2, 20); }},
-      {"Polygon", [](HDC h) {
+      {"Rectangle", [](HDC h, int in) { Rectangle(h, 3, 4, 30 - in, 25 - in); }},
+      {"Ellipse", [](HDC h, int in) { Ellipse(h, 2, 3, 37 - in, 27 - in); }},
+      {"small Ellipse", [](HDC h, int in) { Ellipse(h, 10, 10, 16 - in, 14 - in); }},
+      // Moved in, the chord stands for its whole ellipse: outlines of a part
+      // of an ellipse may round to other pixels than the whole outline.
+      {"Chord", [](HDC h, int in) {
+         if (in)
+           Ellipse(h, 2, 3, 37 - in, 27 - in);
+         else
+           Chord(h, 2, 3, 37, 27, 37, 3, 2, 20);
+       }},
+      {"Polygon", [](HDC h, int) {
          POINT p[4] = {{3, 3}, {36, 10}, {20, 27}, {5, 20}};
          Polygon(h, p, 4);
        }},
   };
+  auto drawOutlined = [](Image& img, const Prim& draw, int in) {
+    HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+    Selected sp(img.dc(), pen);
+    Selected sb(img.dc(), CreateSolidBrush(kBlue));
+    draw(img.dc(), in);
+  };
   for (const auto& [name, draw] : prims) {
     // With a pen: no fill pixel can be reached from outside the outline ...
     Image outlined(40, 30);
-    HPEN pen = CreatePen(PS_SOLID, 1, kRed);
-    HBRUSH brush = CreateSolidBrush(kBlue);
-    {
-      Selected sp(outlined.dc(), pen);
-      Selected sb(outlined.dc(), CreateSolidBrush(kBlue));
-      draw(outlined.dc());
-    }
+    drawOutlined(outlined, draw, 0);
     EXPECT_GT(outlined.Count(kBlue), 0) << name;
     // Nor is anything inside the outline left unfilled.
     std::vector<bool> out = Outside(outlined, kRed);
@@ -458,17 +466,21 @@ TEST(GdiShapes, FillsStayInsideTheirOutlines) {
           EXPECT_NE(outlined.At(x, y), kWhite) << name << " leaves a gap at " << x << "," << y;
         }
       }
-    // Without pen: the fill stays within what the outlined shape covers.
+    // Without pen: the fill stays within what the outlined shape of the box
+    // one pixel smaller on the right and at the bottom covers.
+    Image smaller(40, 30);
+    drawOutlined(smaller, draw, 1);
     Image bare(40, 30);
     {
-      Selected sb(bare.dc(), brush);
+      Selected sb(bare.dc(), CreateSolidBrush(kBlue));
       SelectObject(bare.dc(), GetStockObject(NULL_PEN));
-      draw(bare.dc());
+      draw(bare.dc(), 0);
     }
+    EXPECT_GT(bare.Count(kBlue), 0) << name;
     for (int y = 0; y < 30; ++y)
       for (int x = 0; x < 40; ++x)
         if (bare.At(x, y) == kBlue) {
-          EXPECT_NE(outlined.At(x, y), kWhite) << name << " at " << x << "," << y;
+          EXPECT_NE(smaller.At(x, y), kWhite) << name << " at " << x << "," << y;
         }
   }
 }
@@ -521,6 +533,81 @@ TEST(GdiShapes, EllipseTouchesItsBoxAndIsClosed) {
     }
   }
 }
+
+// Without pen an ellipse or chord is filled one pixel smaller on the right and
+// at the bottom: every row is one run, nothing lies outside that smaller box,
+// and a symmetric shape gives a symmetric picture.
+struct NullPenCase {
+  const char* name;
+  int l, t, r, b;
+  bool chord;
+  int xs, ys, xe, ye;
+  bool mirrorX, mirrorY;  // symmetric about the vertical / horizontal middle
+};
+
+void PrintTo(const NullPenCase& c, std::ostream* os) { *os << c.name; }
+
+class GdiNullPenShape : public ::testing::TestWithParam<NullPenCase> {};
+
+TEST_P(GdiNullPenShape, FillsOneRunPerRowInsideTheSmallerBox) {
+  const NullPenCase& c = GetParam();
+  Image img(48, 40);
+  HDC hdc = img.dc();
+  HBRUSH brush = CreateSolidBrush(kBlue);
+  Selected sb(hdc, brush);
+  SelectObject(hdc, GetStockObject(NULL_PEN));
+  if (c.chord)
+    Chord(hdc, c.l, c.t, c.r, c.b, c.xs, c.ys, c.xe, c.ye);
+  else
+    Ellipse(hdc, c.l, c.t, c.r, c.b);
+  const std::string pic = img.Text(kWhite);
+  ASSERT_GT(img.Count(kBlue), 0) << pic;
+  EXPECT_EQ(img.CountNot(kWhite), img.Count(kBlue));
+  RECT box = img.BoxNot(kWhite);
+  EXPECT_GE(box.left, c.l) << pic;
+  EXPECT_GE(box.top, c.t) << pic;
+  EXPECT_LE(box.right, c.r - 1) << pic;
+  EXPECT_LE(box.bottom, c.b - 1) << pic;
+  if (!c.chord) {
+    // The whole ellipse touches every side of the smaller box.
+    EXPECT_EQ(box.left, c.l) << pic;
+    EXPECT_EQ(box.top, c.t) << pic;
+    EXPECT_EQ(box.right, c.r - 1) << pic;
+    EXPECT_EQ(box.bottom, c.b - 1) << pic;
+  }
+  for (int y = 0; y < img.h(); ++y) {
+    int runs = 0;
+    for (int x = 0; x < img.w(); ++x) runs += img.At(x, y) == kBlue && (x == 0 || img.At(x - 1, y) != kBlue);
+    EXPECT_LE(runs, 1) << "row " << y << "\n" << pic;
+  }
+  // The ellipse of (l, t, r - 1, b - 1) mirrors onto itself about its middle.
+  for (int y = c.t; y < c.b - 1; ++y)
+    for (int x = c.l; x < c.r - 1; ++x) {
+      if (c.mirrorX) {
+        EXPECT_EQ(img.At(x, y), img.At(c.l + c.r - 2 - x, y)) << x << "," << y << "\n" << pic;
+      }
+      if (c.mirrorY) {
+        EXPECT_EQ(img.At(x, y), img.At(x, c.t + c.b - 2 - y)) << x << "," << y << "\n" << pic;
+      }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, GdiNullPenShape,
+    ::testing::Values(NullPenCase{"EllipseEven", 2, 3, 40, 33, false, 0, 0, 0, 0, true, true},
+                      NullPenCase{"EllipseOdd", 1, 1, 46, 38, false, 0, 0, 0, 0, true, true},
+                      NullPenCase{"EllipseFlat", 3, 10, 44, 17, false, 0, 0, 0, 0, true, true},
+                      NullPenCase{"EllipseTall", 20, 1, 27, 39, false, 0, 0, 0, 0, true, true},
+                      NullPenCase{"EllipseSmall", 10, 10, 16, 14, false, 0, 0, 0, 0, true, true},
+                      NullPenCase{"EllipseTiny", 10, 10, 13, 13, false, 0, 0, 0, 0, true, true},
+                      NullPenCase{"Circle", 4, 4, 37, 37, false, 0, 0, 0, 0, true, true},
+                      // From the right end to the left end: the upper half.
+                      NullPenCase{"ChordUpperHalf", 2, 3, 41, 34, true, 47, 18, 0, 18, true, false},
+                      // From the top to the bottom: the left half.
+                      NullPenCase{"ChordLeftHalf", 2, 3, 41, 34, true, 21, 0, 21, 39, false, true},
+                      NullPenCase{"ChordSlanted", 2, 3, 37, 27, true, 37, 3, 2, 20, false, false},
+                      NullPenCase{"ChordMostOf", 1, 2, 45, 37, true, 40, 39, 2, 39, false, false}),
+    [](const ::testing::TestParamInfo<NullPenCase>& i) { return std::string(i.param.name); });
 
 TEST(GdiShapes, ArcsRunCounterclockwise) {
   // A circle in (0, 0, 41, 41), centre (20, 20); from the right (0 degrees)
