@@ -253,6 +253,10 @@ HFONT CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, in
                   DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
                   DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily,
                   const char* pszFaceName);
+// The narrow form under the name without suffix.
+HFONT CreateFont(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
+                 DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision, DWORD iClipPrecision,
+                 DWORD iQuality, DWORD iPitchAndFamily, const char* pszFaceName);
 // The family name of the installed font the context's font maps to; with a
 // null buffer the length needed (with the terminating null). Answers the
 // number of characters copied with the null.
@@ -285,7 +289,8 @@ int EnumFontFamiliesExA(HDC hdc, LOGFONTA* lpLogfont, FONTENUMPROCA lpProc, LPAR
 
 // ---- text ----------------------------------------------------------------
 
-// Narrow text is code page 1252, wide text UTF-16. Text is drawn in the text
+// Narrow text is code page 1252, wide text UTF-16; the names without suffix
+// are the narrow forms. Text is drawn in the text
 // colour; in the OPAQUE background mode its cell (advance by ascent plus
 // descent) is first filled with the background colour. Glyphs and cells are
 // combined with the destination by SetROP2's raster operation like every
@@ -294,6 +299,7 @@ int EnumFontFamiliesExA(HDC hdc, LOGFONTA* lpLogfont, FONTENUMPROCA lpProc, LPAR
 // the cell; with TA_UPDATECP the current position is the reference point
 // and moves on by the advance (TA_LEFT: to the end, TA_RIGHT: to the start).
 BOOL TextOutA(HDC hdc, int x, int y, const char* lpString, int c);
+BOOL TextOut(HDC hdc, int x, int y, const char* lpString, int c);
 // lpDx (may be null) gives the distance from each character's origin to the
 // next one's, in logical units. ETO_OPAQUE fills lprect with the background
 // colour (always by copying) before the text; ETO_CLIPPED keeps the text
@@ -302,6 +308,8 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, const 
                  UINT c, const INT* lpDx);
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, const char16_t* lpString,
                  UINT c, const INT* lpDx);
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* lprect, const char* lpString, UINT c,
+                const INT* lpDx);
 // Tabs move to the next tab stop: every lpnTabStopPositions[0] logical units
 // with one position, at the positions given with several (then on at
 // multiples of eight average character widths), at multiples of eight
@@ -310,6 +318,8 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, const 
 // bits (0 on failure).
 LONG TabbedTextOutA(HDC hdc, int x, int y, const char* lpString, int chCount, int nTabPositions,
                     const INT* lpnTabStopPositions, int nTabOrigin);
+LONG TabbedTextOut(HDC hdc, int x, int y, const char* lpString, int chCount, int nTabPositions,
+                   const INT* lpnTabStopPositions, int nTabOrigin);
 DWORD GetTabbedTextExtentA(HDC hdc, const char* lpString, int chCount, int nTabPositions,
                            const INT* lpnTabStopPositions);
 // Text formatted in a rectangle (cchText -1: up to the terminating null).
@@ -326,9 +336,11 @@ DWORD GetTabbedTextExtentA(HDC hdc, const char* lpString, int chCount, int nTabP
 // those of the text. Answers the height of the text (with DT_VCENTER or
 // DT_BOTTOM: the offset of its bottom from the rectangle's top), 0 on failure.
 int DrawTextA(HDC hdc, const char* lpchText, int cchText, RECT* lprc, UINT format);
+int DrawText(HDC hdc, const char* lpchText, int cchText, RECT* lprc, UINT format);
 // The advance of the text and the cell height, in logical units.
 BOOL GetTextExtentPoint32A(HDC hdc, const char* lpString, int c, SIZE* psizl);
 BOOL GetTextExtentPoint32W(HDC hdc, const char16_t* lpString, int c, SIZE* psizl);
+BOOL GetTextExtentPoint32(HDC hdc, const char* lpString, int c, SIZE* psizl);
 
 // ---- rectangle arithmetic ------------------------------------------------
 

@@ -658,6 +658,13 @@ HFONT CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, in
   return CreateFontIndirectA(&lf);
 }
 
+HFONT CreateFont(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
+                 DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision, DWORD iClipPrecision,
+                 DWORD iQuality, DWORD iPitchAndFamily, const char* pszFaceName) {
+  return CreateFontA(cHeight, cWidth, cEscapement, cOrientation, cWeight, bItalic, bUnderline, bStrikeOut, iCharSet,
+                     iOutPrecision, iClipPrecision, iQuality, iPitchAndFamily, pszFaceName);
+}
+
 // ---- queries -------------------------------------------------------------
 
 int GetTextFaceA(HDC hdc, int c, char* lpName) {

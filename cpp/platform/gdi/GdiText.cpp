@@ -500,4 +500,26 @@ int DrawTextA(HDC hdc, const char* lpchText, int cchText, RECT* lprc, UINT forma
   return result;
 }
 
+// ---- the narrow forms under the names without suffix ----
+
+BOOL TextOut(HDC hdc, int x, int y, const char* lpString, int c) { return TextOutA(hdc, x, y, lpString, c); }
+
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* lprect, const char* lpString, UINT c,
+                const INT* lpDx) {
+  return ExtTextOutA(hdc, x, y, options, lprect, lpString, c, lpDx);
+}
+
+LONG TabbedTextOut(HDC hdc, int x, int y, const char* lpString, int chCount, int nTabPositions,
+                   const INT* lpnTabStopPositions, int nTabOrigin) {
+  return TabbedTextOutA(hdc, x, y, lpString, chCount, nTabPositions, lpnTabStopPositions, nTabOrigin);
+}
+
+BOOL GetTextExtentPoint32(HDC hdc, const char* lpString, int c, SIZE* psizl) {
+  return GetTextExtentPoint32A(hdc, lpString, c, psizl);
+}
+
+int DrawText(HDC hdc, const char* lpchText, int cchText, RECT* lprc, UINT format) {
+  return DrawTextA(hdc, lpchText, cchText, lprc, format);
+}
+
 }  // namespace platform::gdi

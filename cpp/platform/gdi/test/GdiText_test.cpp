@@ -157,6 +157,76 @@ TEST(GdiTextExtents, InfoContextMeasuresButDoesNotDraw) {
   DeleteDC(ic);
 }
 
+// The names without suffix are the narrow forms: code page 1252 text that
+// draws and measures like the same characters in UTF-16.
+TEST(GdiTextNames, WithoutSuffixTheyTakeCodePage1252Text) {
+  const char narrow[] = "Caf\xe9 \x80\x96\x9c";
+  const char16_t wide[] = u"Caf\u00e9 \u20ac\u2013\u0153";
+  const int n = 9;
+  TextImage a(200, 40), w(200, 40);
+  SIZE sa{}, sw{};
+  ASSERT_TRUE(GetTextExtentPoint32(a.dc(), narrow, n, &sa));
+  ASSERT_TRUE(GetTextExtentPoint32W(w.dc(), wide, n, &sw));
+  EXPECT_EQ(sa.cx, sw.cx);
+  EXPECT_EQ(sa.cy, sw.cy);
+  EXPECT_FALSE(GetTextExtentPoint32(a.dc(), narrow, -1, &sa));
+
+  ASSERT_TRUE(TextOut(a.dc(), 5, 5, narrow, n));
+  ASSERT_TRUE(ExtTextOutW(w.dc(), 5, 5, 0, nullptr, wide, n, nullptr));
+  EXPECT_EQ(a.img.Pixels(), w.img.Pixels());
+  EXPECT_GT(a.img.Count(kRed), 20);
+  EXPECT_FALSE(TextOut(a.dc(), 5, 5, nullptr, 3));
+
+  a.img.Clear(kWhite);
+  w.img.Clear(kWhite);
+  const RECT clip{10, 8, 60, 30};
+  const INT dx[n] = {12, 11, 10, 9, 8, 14, 13, 12, 11};
+  ASSERT_TRUE(ExtTextOut(a.dc(), 5, 5, ETO_OPAQUE | ETO_CLIPPED, &clip, narrow, n, dx));
+  ASSERT_TRUE(ExtTextOutW(w.dc(), 5, 5, ETO_OPAQUE | ETO_CLIPPED, &clip, wide, n, dx));
+  EXPECT_EQ(a.img.Pixels(), w.img.Pixels());
+  EXPECT_RECT(a.Drawn(), 10, 8, 60, 30);
+}
+
+TEST(GdiTextNames, TabbedAndFormattedTextAsTheNarrowForms) {
+  TextImage a(300, 80), b(300, 80);
+  const INT stops[] = {40};
+  const LONG r = TabbedTextOut(a.dc(), 10, 5, "\x80\tb\tc", 5, 1, stops, 10);
+  EXPECT_EQ(r, TabbedTextOutA(b.dc(), 10, 5, "\x80\tb\tc", 5, 1, stops, 10));
+  EXPECT_EQ(LONG(r & 0xFFFF), 80 + Extent(a.dc(), "c").cx);
+  EXPECT_EQ(a.img.Pixels(), b.img.Pixels());
+
+  a.img.Clear(kWhite);
+  b.img.Clear(kWhite);
+  RECT ra{5, 5, 120, 75}, rb = ra;
+  const UINT format = DT_WORDBREAK | DT_CENTER;
+  const int ha = DrawText(a.dc(), "&Caf\xe9 au lait, \x80 2", -1, &ra, format);
+  EXPECT_EQ(ha, DrawTextA(b.dc(), "&Caf\xe9 au lait, \x80 2", -1, &rb, format));
+  EXPECT_EQ(ha, 2 * Metrics(a.dc()).tmHeight) << "two lines";
+  EXPECT_EQ(a.img.Pixels(), b.img.Pixels());
+  EXPECT_EQ(DrawText(a.dc(), "x", 1, nullptr, 0), 0);
+}
+
+TEST(GdiTextNames, CreateFontDescribesTheFontLikeCreateFontA) {
+  HFONT f = CreateFont(-17, 5, 900, 900, FW_BOLD, 1, 1, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, 17, DEFAULT_QUALITY,
+                       VARIABLE_PITCH, "Courier New");
+  HFONT g = CreateFontA(-17, 5, 900, 900, FW_BOLD, 1, 1, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, 17, DEFAULT_QUALITY,
+                        VARIABLE_PITCH, "Courier New");
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(f, g);
+  LOGFONTA lf{}, lg{};
+  ASSERT_EQ(GetObjectA(f, sizeof lf, &lf), int(sizeof lf));
+  ASSERT_EQ(GetObjectA(g, sizeof lg, &lg), int(sizeof lg));
+  EXPECT_EQ(std::memcmp(&lf, &lg, sizeof lf), 0);
+  EXPECT_EQ(lf.lfHeight, -17);
+  EXPECT_EQ(lf.lfEscapement, 900);
+  EXPECT_EQ(lf.lfWeight, FW_BOLD);
+  EXPECT_EQ(lf.lfItalic, 1);
+  EXPECT_EQ(lf.lfClipPrecision, 17);
+  EXPECT_STREQ(lf.lfFaceName, "Courier New");
+  DeleteObject(f);
+  DeleteObject(g);
+}
+
 // ---- alignment ----
 
 struct AlignCase {
