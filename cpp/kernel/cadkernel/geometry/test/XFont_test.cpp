@@ -145,11 +145,14 @@ INSTANTIATE_TEST_SUITE_P(Faces, XFontSystem,
                                            SystemCase{"Times New Roman", XFont::KIND_SYSTEM},
                                            SystemCase{"No Such Face", XFont::KIND_TRUETYPE}));
 
+// The widths come from the face asked for: in a fixed-pitch face the space
+// is as wide as the average character, in a proportional one much narrower.
 TEST(XFontSystem, FacesDiffer) {
   const XFont a("Arial", XFont::KIND_TRUETYPE);
   const XFont c("Courier New", XFont::KIND_TRUETYPE);
-  EXPECT_TRUE(a.dDescent() != c.dDescent() || a.dCellHeight() != c.dCellHeight() ||
-              a.dSpaceWidth() != c.dSpaceWidth());
+  EXPECT_NEAR(c.dSpaceWidth(), c.dCharWidth(), 0.02 * c.dCharWidth()) << "fixed pitch";
+  EXPECT_LT(a.dSpaceWidth(), 0.75 * a.dCharWidth()) << "proportional";
+  EXPECT_GT(c.dSpaceWidth(), 1.2 * a.dSpaceWidth());
 }
 
 // ---------------------------------------------------------------- characters
@@ -303,6 +306,12 @@ TEST_F(XFontSharing, ImagesCarryTheOwnedContent) {
   XFontRep& r = const_cast<XFontRep&>(p->rRep());
   LogMemHandle h;
   r.SaveImage(h);
+  // The name, a character's values and a stroke change in place: only what
+  // the image carries can bring them back.
+  const_cast<char*>(r.sName().pcStr())[0] = 'X';
+  const_cast<XFontRep::CharEntry*>(r.pEntry('A'))->dAdvance = 77.0;
+  const_cast<XFontStroke*>(r.pStrokes())[1] = {XFontStroke::DRAW, -5.0, -6.0};
+  ASSERT_STREQ(p->sName().pcStr(), "Xini");
   r.RestoreImage(h);
   h.Free();
   XFont* pFresh = pMini();
