@@ -3,8 +3,10 @@
 // body manager is stood in for by a fake check of the same name and category.
 #include "kernel/syskernel/system/ConsistencyCheck.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -231,9 +233,29 @@ TEST_F(ConsistencyCheckTest, CategoryNames) {
   EXPECT_STREQ(CCM::sCategoryName(4096).pcStr(), "");
 }
 
-TEST_F(ConsistencyCheckTest, TheProgramHasOneManager) {
-  CCM& r = CCM::Instance();
-  EXPECT_EQ(&CCM::Instance(), &r);
+void ManagerAfterItsDestruction() {
+  try {
+    CCM::Instance();
+  } catch (const std::logic_error& r) {
+    std::_Exit(std::string(r.what()) == "Dead Reference Detected" ? 42 : 43);
+  }
+  std::_Exit(44);
+}
+
+using ConsistencyCheckDeathTest = ConsistencyCheckTest;
+
+// The program's one manager is destroyed at exit; a use after that is
+// refused, not handed a destroyed manager.
+TEST_F(ConsistencyCheckDeathTest, TheProgramsManagerIsRefusedAfterItsDestruction) {
+  EXPECT_EXIT(
+      {
+        // Exit functions run in reverse order: the check runs after the
+        // manager's destruction.
+        std::atexit(&ManagerAfterItsDestruction);
+        CCM::Instance();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(42), "");
 }
 
 }  // namespace

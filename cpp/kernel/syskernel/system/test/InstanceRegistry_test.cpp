@@ -59,9 +59,19 @@ TEST_F(InstanceRegistryTest, TwoNamesKeepIndependentStates) {
   EXPECT_TRUE(r.bContains("XUIObject", &a));
 }
 
+// What one use of the process-wide tables enters, the next use finds.
 TEST_F(InstanceRegistryTest, AccessorsGiveOneTablePerProcess) {
-  EXPECT_EQ(&rInstanceRegistry(), &rInstanceRegistry());
-  EXPECT_EQ(&rObjectNumbering(), &rObjectNumbering());
+  static int s_iObject = 0;
+  ASSERT_TRUE(rInstanceRegistry().Register("XUIProcessWide", &s_iObject));
+  EXPECT_TRUE(rInstanceRegistry().Mark("XUIProcessWide", &s_iObject));
+  EXPECT_TRUE(rInstanceRegistry().bQuery("XUIProcessWide", &s_iObject, InstanceRegistry::MARKED));
+  EXPECT_TRUE(rInstanceRegistry().Unregister("XUIProcessWide", &s_iObject));
+  EXPECT_FALSE(rInstanceRegistry().bContains("XUIProcessWide", &s_iObject));
+
+  const int32_t iNumber = rObjectNumbering().iNumber(&s_iObject);
+  EXPECT_GT(iNumber, 0);
+  EXPECT_EQ(rObjectNumbering().pObject(iNumber), &s_iObject);
+  EXPECT_EQ(rObjectNumbering().iNumber(&s_iObject), iNumber);
 }
 
 TEST_F(InstanceRegistryTest, NumbersStartAtOneAndAreStable) {

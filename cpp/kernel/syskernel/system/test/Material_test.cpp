@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -480,6 +482,29 @@ TEST_F(MaterialTest, RalColourNames) {
   EXPECT_FALSE(bIsRalColorName("x1000 green"));
 }
 
-TEST_F(MaterialTest, SingleInstance) { EXPECT_EQ(&rMaterialManager(), &rMaterialManager()); }
+void MaterialTableAfterItsDestruction() {
+  try {
+    rMaterialManager();
+  } catch (const std::logic_error& r) {
+    std::_Exit(std::string(r.what()) == "Dead Reference Detected" ? 42 : 43);
+  }
+  std::_Exit(44);
+}
+
+using MaterialDeathTest = MaterialTest;
+
+// The one table is destroyed at exit; a use after that is refused, not
+// handed a destroyed table.
+TEST_F(MaterialDeathTest, SingleInstanceIsRefusedAfterItsDestruction) {
+  EXPECT_EXIT(
+      {
+        // Exit functions run in reverse order: the check runs after the
+        // table's destruction.
+        std::atexit(&MaterialTableAfterItsDestruction);
+        rMaterialManager();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(42), "");
+}
 
 }  // namespace
