@@ -194,6 +194,9 @@ BOOL LineTo(HDC hdc, int x, int y);
 BOOL Polyline(HDC hdc, const POINT* apt, int cpt);
 // Filled with the brush (without border), then outlined with the pen.
 BOOL Polygon(HDC hdc, const POINT* apt, int cpt);
+// Without pen a rectangle, ellipse or chord is filled one pixel smaller on
+// the right and at the bottom; an ellipse then covers the pixels whose
+// centres lie in the ellipse inscribed in that smaller box, each row one run.
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 // Arcs run counterclockwise on the screen from the first radial point to
