@@ -149,16 +149,13 @@ Canvas::Canvas(const Scene& scene) : _scene(scene) {}
 Canvas::~Canvas() = default;
 
 bool Canvas::Render() {
-  const detail::HGLRC rc = platform::gl::wglGetCurrentContext();
-  if (!rc) {
-    ReportMessage("Luminar::Canvas::Render: no current rendering context");
-    return false;
-  }
   const auto& scene = _scene.Data();
   if (!scene) {
     ReportMessage("Luminar::Canvas::Render: the scene is null");
     return false;
   }
+  if (!detail::FixedFunctionContext("Canvas::Render")) return false;
+  const detail::HGLRC rc = platform::gl::wglGetCurrentContext();
   detail::GpuCollect(rc);
 
   GLint arrayBuffer = 0, elementBuffer = 0, maxLights = 0, maxPlanes = 0;

@@ -25,8 +25,9 @@ class Canvas {
 
   const Scene& SceneGet() const { return _scene; }
 
-  // Draws the shown entities. False (reported) without a current context or
-  // with a null scene.
+  // Draws the shown entities. False (reported) with a null scene, without a
+  // current context, or in a core-profile context (the library draws with
+  // the fixed-function calls of a compatibility context).
   bool Render();
 
  private:

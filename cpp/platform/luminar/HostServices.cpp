@@ -16,13 +16,6 @@ std::vector<HostServices*>& Hosts() {
 
 }  // namespace
 
-void HostServices::Report(const char* pcFormat, ...) {
-  va_list args;
-  va_start(args, pcFormat);
-  ReportMessage(pcFormat, args);
-  va_end(args);
-}
-
 Application::Application(HostServices* pHost) : _pHost(pHost) { Hosts().push_back(pHost); }
 
 Application::~Application() {

@@ -51,9 +51,6 @@ class HostServices {
     (void)pData;
   }
   virtual ~HostServices() = default;
-
-  // ReportMessage with the arguments given directly.
-  void Report(const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
 };
 
 // Binds a host to the library from construction to destruction; the library

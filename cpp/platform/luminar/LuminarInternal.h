@@ -49,8 +49,12 @@ struct SceneData {
   std::vector<Material> clipMaterials;
   std::string imageDir;
   std::set<std::string> textureNames;
-  uint64_t textureGeneration = 0;  // counts the replaced images
 };
+
+// Whether the current context offers the fixed-function calls the library
+// draws with (a compatibility context); reports why not under the
+// operation's name.
+bool FixedFunctionContext(const char* pcOperation);
 
 // Buffers of destroyed entities, deleted when their context is next current
 // in the library (or forgotten when the context is destroyed).

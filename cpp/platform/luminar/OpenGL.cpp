@@ -122,6 +122,28 @@ OpenGLLight HeadLight(const LightModel& m) {
 
 }  // namespace
 
+namespace detail {
+
+bool FixedFunctionContext(const char* pcOperation) {
+  if (!Current()) {
+    ReportMessage("Luminar::%s: no current rendering context", pcOperation);
+    return false;
+  }
+  int major = 0, minor = 0;
+  OpenGL::bGetVersion(major, minor);
+  if (major * 10 + minor >= 32) {
+    GLint mask = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+    if (mask & GL_CONTEXT_CORE_PROFILE_BIT) {
+      ReportMessage("Luminar::%s: the current context is a core-profile context", pcOperation);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace detail
+
 // ---- contexts ----
 
 gl::HGLRC OpenGL::hCreateContext(gl::HDC hdc, WindowMode eMode) {
@@ -249,10 +271,7 @@ int OpenGL::iNumOfSupportedClipPlanes() {
 // ---- drawing state ----
 
 bool OpenGL::ApplyBgndPolicy(const BackGroundEffectPolicy& policy) {
-  if (!Current()) {
-    ReportMessage("Luminar::OpenGL::ApplyBgndPolicy: no current rendering context");
-    return false;
-  }
+  if (!detail::FixedFunctionContext("OpenGL::ApplyBgndPolicy")) return false;
   const std::vector<Color> table = policy.ColorTable();
   const int clipPlanes = iNumOfSupportedClipPlanes();
   glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -310,14 +329,14 @@ bool OpenGL::ApplyBgndPolicy(const BackGroundEffectPolicy& policy) {
 
 void OpenGL::SetLightModel(const LightModel& model) {
   State().model = model;
-  if (!Current()) return;
+  if (!Current() || !detail::FixedFunctionContext("OpenGL::SetLightModel")) return;
   const float ambient[4] = {model.ambient.r / 255.0f, model.ambient.g / 255.0f, model.ambient.b / 255.0f, 1.0f};
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
   glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
 }
 
 void OpenGL::SetLights(const std::vector<OpenGLLight>& lights, int iPass) {
-  if (!Current() || (iPass != 1 && iPass != 2)) return;
+  if (!Current() || (iPass != 1 && iPass != 2) || !detail::FixedFunctionContext("OpenGL::SetLights")) return;
   GLint max = 0;
   glGetIntegerv(GL_MAX_LIGHTS, &max);
   if (iPass == 1)

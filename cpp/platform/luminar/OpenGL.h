@@ -5,7 +5,8 @@
 // static, and its settings are process-wide.
 //
 // Operations that issue OpenGL calls act on the current context and do
-// nothing (false, 0 or empty) without one.
+// nothing (false, 0 or empty) without one; those that draw or light also
+// refuse (and report) a core-profile context.
 #pragma once
 
 #include <cstdint>

@@ -161,14 +161,12 @@ bool Scene::ReplaceTextureImage(const std::string& sName) {
     return false;
   }
   _p->textureNames.insert(sName);
-  ++_p->textureGeneration;
   return true;
 }
 
 void Scene::RemoveAllTextureImages() {
   if (!_p) return;
   _p->textureNames.clear();
-  ++_p->textureGeneration;
 }
 
 std::vector<std::string> Scene::TextureImageNames() const {

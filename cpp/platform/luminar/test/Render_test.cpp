@@ -262,6 +262,31 @@ TEST_F(LuminarRender, NothingToRenderIsReported) {
   ASSERT_TRUE(platform::gl::wglMakeCurrent(img->dc(), rc));
 }
 
+// The library draws with fixed-function calls: a core-profile context is
+// refused, reported, and left without errors.
+TEST_F(LuminarRender, CoreProfileContextsAreRefused) {
+  Show(Rect(0, 0, 64, 48, 0, kRed));
+  Image core(W, H);
+  gltest::SetFormat(core.dc(), gltest::kWindowDouble);
+  const int attribs[] = {platform::gl::WGL_CONTEXT_MAJOR_VERSION_ARB, 3, platform::gl::WGL_CONTEXT_MINOR_VERSION_ARB,
+                         3, platform::gl::WGL_CONTEXT_PROFILE_MASK_ARB,
+                         platform::gl::WGL_CONTEXT_CORE_PROFILE_BIT_ARB, 0};
+  platform::gl::HGLRC rc3 = platform::gl::wglCreateContextAttribsARB(core.dc(), nullptr, attribs);
+  if (!rc3) GTEST_SKIP() << "no core-profile context: " << Luminar::OpenGL::sDisplayInfo();
+  ASSERT_TRUE(platform::gl::wglMakeCurrent(core.dc(), rc3));
+  glGetError();  // the first making current of a core context may leave one
+  EXPECT_FALSE(canvas.Render());
+  EXPECT_FALSE(Luminar::OpenGL::ApplyBgndPolicy({}));
+  Luminar::OpenGL::SetLights({}, 1);
+  EXPECT_TRUE(host.Saw("Canvas::Render: the current context is a core-profile context"));
+  EXPECT_TRUE(host.Saw("OpenGL::ApplyBgndPolicy: the current context is a core-profile context"));
+  EXPECT_TRUE(host.Saw("OpenGL::SetLights: the current context is a core-profile context"));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  platform::gl::wglMakeCurrent(nullptr, nullptr);
+  Luminar::OpenGL::DestroyContext(rc3);
+  ASSERT_TRUE(platform::gl::wglMakeCurrent(img->dc(), rc));
+}
+
 // An entity drawn in two contexts has buffers in each; destroying it and
 // the contexts leaves nothing behind that a later frame would trip over.
 TEST_F(LuminarRender, EntitiesDrawInSeveralContexts) {
