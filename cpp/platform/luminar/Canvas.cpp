@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 #include <set>
 
 #include "platform/luminar/HostServices.h"
@@ -63,7 +64,14 @@ const GpuMesh* Upload(Entity& e, detail::HGLRC rc) {
   if (it != e.gpu.end()) return &it->second;
   const MeshData& m = e.mesh;
   const size_t n = m.VertexCount();
-  std::vector<uint8_t> data(n * size_t(e.stride));
+  // Render holds the caller's state pushed: nothing may throw past it.
+  std::vector<uint8_t> data;
+  try {
+    data.resize(n * size_t(e.stride));
+  } catch (const std::bad_alloc&) {
+    ReportMessage("Luminar::Canvas::Render: no memory for the vertices of entity %s", e.handle.to_string().c_str());
+    return nullptr;
+  }
   for (size_t i = 0; i < n; ++i) {
     uint8_t* v = data.data() + i * size_t(e.stride);
     std::memcpy(v, &m.positions[3 * i], 3 * sizeof(float));
@@ -200,26 +208,33 @@ bool Canvas::Render() {
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
   }
 
-  std::vector<Entity*> transparent;
-  for (auto& [h, e] : scene->entities) {
-    if (!e->shown) continue;
-    if (e->mesh.material.transparency > 0.0f)
-      transparent.push_back(e.get());
-    else
-      Draw(*e, rc, lightsOn);
-  }
-  if (!transparent.empty()) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (Entity* e : transparent) Draw(*e, rc, lightsOn);
+  // The caller's state is pushed: nothing may throw past the pops.
+  bool ok = true;
+  try {
+    std::vector<Entity*> transparent;
+    for (auto& [h, e] : scene->entities) {
+      if (!e->shown) continue;
+      if (e->mesh.material.transparency > 0.0f)
+        transparent.push_back(e.get());
+      else
+        Draw(*e, rc, lightsOn);
+    }
+    if (!transparent.empty()) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      for (Entity* e : transparent) Draw(*e, rc, lightsOn);
+    }
+  } catch (const std::bad_alloc&) {
+    ReportMessage("Luminar::Canvas::Render: out of memory");
+    ok = false;
   }
 
   glPopClientAttrib();
   glPopAttrib();
   glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(elementBuffer));
-  return true;
+  return ok;
 }
 
 }  // namespace Luminar
