@@ -149,11 +149,20 @@ TEST_F(LuminarRender, TheHeadLightLightsFacesTurnedToIt) {
   EXPECT_TRUE(Near(img->At(10, 10), RGB(224, 0, 0), 3)) << Str(img->At(10, 10));
   EXPECT_TRUE(Near(img->At(50, 10), RGB(24, 0, 0), 3)) << Str(img->At(50, 10));
 
+  // Vertex colours take the place of the material's colour under the light.
+  Luminar::MeshData coloured = face(0, 16, 1);
+  for (int i = 0; i < 4; ++i) coloured.colors.insert(coloured.colors.end(), {0, 0, 200, 255});
+  for (size_t i = 2; i < coloured.positions.size(); i += 3) coloured.positions[i] = 1;  // before the red face
+  Show(coloured);
+  Frame();
+  EXPECT_TRUE(Near(img->At(5, 10), RGB(0, 0, 224), 3)) << Str(img->At(5, 10));
+
   model.headLight = false;
   Luminar::OpenGL::SetLightModel(model);
   Luminar::OpenGL::SetLights({}, 1);
   Frame();
-  EXPECT_EQ(img->At(10, 10), RGB(200, 0, 0));
+  EXPECT_EQ(img->At(5, 10), RGB(0, 0, 200));
+  EXPECT_EQ(img->At(20, 10), RGB(200, 0, 0));
   EXPECT_EQ(img->At(50, 10), RGB(200, 0, 0));
 }
 
