@@ -81,6 +81,11 @@ void XSet::ReadElements(S& rStream) {
   if (w4Capacity == 0 || w4Capacity > W4_CAPACITY_MAX || w4Count > w4Capacity) {
     XStream::FatalError("XSet: damaged capacity or count");
   }
+  // The table takes 16 bytes per unit of capacity. A capacity beyond its
+  // elements and beyond a small table must be backed by as many bytes the
+  // medium can still deliver, so that a damaged word cannot ask for
+  // gigabytes.
+  if (w4Capacity > W4_CAPACITY_UNCHECKED) rStream.CountCheck(w4Capacity, 1, "XSet capacity");
   bLayoutFor(w4Capacity);
   _pBuckets = new XArray(w4BucketCount());
   if (_pBuckets->w4Size() != w4BucketCount()) {
@@ -89,10 +94,13 @@ void XSet::ReadElements(S& rStream) {
     XStream::FatalError("XSet: no room for the stored capacity");
   }
   try {
-    for (uint32_t i = 0; i < w4Count; ++i) {
-      // An element equal to one stored already is dropped (neither stored nor freed).
-      Insert(rStream.ReadObj(XObject::ClassObj()));
-    }
+    std::vector<XObject*> vElements;
+    vElements.reserve(w4Count);
+    for (uint32_t i = 0; i < w4Count; ++i) vElements.push_back(rStream.ReadObj(XObject::ClassObj()));
+    // An element read by back reference may be an object whose data is not
+    // read yet (an enclosing object of this set): it is hashed only when the
+    // whole graph is read.
+    rStream.DeferUntilGraphRead(this, [this, v = std::move(vElements)] { InsertRead(v); });
   } catch (...) {
     // The destructor does not run for an object whose constructor failed.
     delete _pBuckets;
@@ -100,6 +108,19 @@ void XSet::ReadElements(S& rStream) {
     throw;
   }
 }
+
+void XSet::InsertRead(const std::vector<XObject*>& rvElements) {
+  for (XObject* pElement : rvElements) {
+    if (!bReadElementAccepted(pElement)) {
+      XStream::FatalError(Strg(pClassOf()->pcName()) + ": stored element is not accepted (" +
+                          (pElement ? pElement->pcClassName() : "null") + ")");
+    }
+    // An element equal to one stored already is dropped (neither stored nor freed).
+    Insert(pElement);
+  }
+}
+
+bool XSet::bReadElementAccepted(const XObject*) const { return true; }
 
 XSet::XSet(XAStream& rStream, uint16_t w2Version, XClass* pCls) : XCollection(rStream, w2Version, pCls) {
   ReadElements(rStream);
@@ -547,6 +568,8 @@ XDictionary::XDictionary(XBStream& rStream, uint16_t w2Version, XClass* pCls) : 
 }
 
 XDictionary::~XDictionary() = default;
+
+bool XDictionary::bReadElementAccepted(const XObject* pElement) const { return pKeyOf(pElement) != nullptr; }
 
 XObject* XDictionary::Add(XObject* pObject) {
   if (!pKeyOf(pObject)) {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kernel/syskernel/xobject/XCollection.h"
 
@@ -91,6 +92,9 @@ class XSet : public XCollection {
 
   // The largest capacity a set can have.
   static constexpr uint32_t W4_CAPACITY_MAX = 0x40000000u;
+  // The largest stored capacity read without asking the medium (a table of
+  // 1 MiB); a larger one needs as many bytes still in the medium.
+  static constexpr uint32_t W4_CAPACITY_UNCHECKED = 0x10000u;
 
  protected:
   // The 32-bit hash that places an element (its Hash; the key's address in
@@ -103,6 +107,8 @@ class XSet : public XCollection {
   // The insertion of Add: the object, or the equal element stored already
   // (the nil object is never stored).
   XObject* Insert(XObject* pObject);
+  // Whether an element read from a stream may be stored (every object here).
+  virtual bool bReadElementAccepted(const XObject* pElement) const;
 
  private:
   // Bits, mask and count for a capacity; false for capacity 0 (reported) or
@@ -111,6 +117,8 @@ class XSet : public XCollection {
   bool bIsEmptyBucket(const XObject* p) const;
   template <class S>
   void ReadElements(S& rStream);
+  // Stores the elements read, once the graph they belong to is read.
+  void InsertRead(const std::vector<XObject*>& rvElements);
 
   uint32_t _w4Count = 0;
   uint32_t _w4Bits = 0;
@@ -251,6 +259,10 @@ class XDictionary : public XSet {
   // Only against a dictionary of class exactly XDictionary.
   int IsEqual(const XObject* pOther) const override;
   void Print(const char* pcHeading = nullptr) const override;
+ protected:
+  bool bReadElementAccepted(const XObject* pElement) const override;
+
+ public:
   // The element must be an XLookupKey.
   XObject* Add(XObject* pObject) override;
 };
