@@ -58,7 +58,8 @@ class XArray : public XCollection {
 
   // ---- XCollection
   XObject* pNext(XIterator& rIter) const override;
-  // Appends one cell holding the object; returns the object.
+  // Appends one cell holding the object; returns the object. The block grows
+  // geometrically, so that appending is amortized constant time.
   XObject* Add(XObject* pObject) override;
   // The first cell whose object equals the given one takes the nil object;
   // returns the given object.
@@ -73,11 +74,22 @@ class XArray : public XCollection {
   uint32_t w4Size() const { return _w4Size; }
 
  private:
+  // The hashed collections keep their buckets in an array and read its
+  // cells directly on their lookup path.
+  friend class XSet;
   // Allocates the block for w4Size cells, all nil; false when that fails.
   bool bAllocate(uint32_t w4Size, const char* pcWhere);
   template <class S>
   void ReadCells(S& rStream);
 
+  // Makes room for at least w4Cells cells (the cells beyond the size are
+  // not initialised); false when the block cannot grow (reported under the
+  // name given, if any).
+  bool bReserve(uint32_t w4Cells, const char* pcWhere);
+  // Add when the block is full.
+  [[gnu::noinline]] XObject* AddGrowing(XObject* pObject);
+
   XObject** _ppObj = nullptr;
   uint32_t _w4Size = 0;
+  uint32_t _w4Allocated = 0;  // cells of the block; Add grows it geometrically
 };

@@ -22,9 +22,6 @@ namespace {
 
 constexpr const char* PC_MODULE = "cpp\\kernel\\syskernel\\xobject\\src\\XSet";
 
-// The 32-bit golden-ratio constant of the multiplicative hash.
-constexpr uint32_t W4_GOLDEN = 2654435769u;
-
 // The smallest size of a stored element: one OBJ_REF record.
 constexpr uint32_t W4_MIN_RECORD_BYTES = 8;
 
@@ -61,6 +58,14 @@ XSet::XSet(uint32_t w4Capacity, XClass* pCls) : XCollection(pCls) {
     bLayoutFor(1);
     _pBuckets->ReSize(w4BucketCount());
   }
+  HashesFit();
+}
+
+void XSet::HashesFit() { _vHashes.assign(w4BucketCount(), 0); }
+
+void XSet::CellPut(uint32_t w4Index, XObject* pObject, uint32_t w4Hash) {
+  _pBuckets->_ppObj[w4Index] = pObject;
+  _vHashes[w4Index] = w4Hash;
 }
 
 XSet::XSet(const XSet& rOther)
@@ -69,7 +74,8 @@ XSet::XSet(const XSet& rOther)
       _w4Count(rOther._w4Count),
       _w4Bits(rOther._w4Bits),
       _w4Modul(rOther._w4Modul),
-      _pBuckets(new XArray(*rOther._pBuckets)) {}
+      _pBuckets(new XArray(*rOther._pBuckets)),
+      _vHashes(rOther._vHashes) {}
 
 template <class S>
 void XSet::ReadElements(S& rStream) {
@@ -93,6 +99,7 @@ void XSet::ReadElements(S& rStream) {
     _pBuckets = nullptr;
     XStream::FatalError("XSet: no room for the stored capacity");
   }
+  HashesFit();
   try {
     std::vector<XObject*> vElements;
     vElements.reserve(w4Count);
@@ -139,6 +146,7 @@ XSet& XSet::operator=(const XSet& rOther) {
   if (&rOther == this) return *this;
   delete _pBuckets;
   _pBuckets = new XArray(*rOther._pBuckets);
+  _vHashes = rOther._vHashes;
   _w4Count = rOther._w4Count;
   _w4Bits = rOther._w4Bits;
   _w4Modul = rOther._w4Modul;
@@ -168,45 +176,58 @@ XSet* XSet::pIntersection(const XSet& rOther) const {
 
 // ---------------------------------------------------------------- XSet: buckets
 
-XObject* XSet::pBucketAt(int32_t iIndex) const { return (*_pBuckets)[iIndex]; }
+XObject* XSet::pBucketAt(int32_t iIndex) const {
+  if (static_cast<uint32_t>(iIndex) <= _w4Modul) return _pBuckets->_ppObj[iIndex];
+  return (*_pBuckets)[iIndex];  // reported there
+}
 
-void XSet::BucketPut(int32_t iIndex, XObject* pObject) { _pBuckets->AtPutRaw(iIndex, pObject); }
+void XSet::BucketPut(int32_t iIndex, XObject* pObject) {
+  _pBuckets->AtPutRaw(iIndex, pObject);
+  if (static_cast<uint32_t>(iIndex) <= _w4Modul && !bIsEmptyBucket(pObject)) {
+    _vHashes[static_cast<uint32_t>(iIndex)] = w4PlaceHashOf(pObject);
+  }
+}
 
 uint32_t XSet::w4PlaceHashOf(const XObject* pObject) const { return pObject->Hash(); }
 
 bool XSet::bSlotMatch(const XObject* pStored, const XObject* pProbe) const { return pStored->IsEqual(pProbe) != 0; }
 
-int32_t XSet::iHomeOf(const XObject* pObject) const {
-  const uint32_t w4Product = w4PlaceHashOf(pObject) * W4_GOLDEN;
-  return static_cast<int32_t>(w4Product >> (32 - _w4Bits));
-}
+int32_t XSet::iHomeOf(const XObject* pObject) const { return iHomeOfHash(w4PlaceHashOf(pObject)); }
 
-int32_t XSet::iSlotSearch(const XObject* pObject) const {
-  int32_t i = iHomeOf(pObject);
+int32_t XSet::iSlotSearchHashed(const XObject* pObject, uint32_t w4Hash) const {
+  XObject* const* ppCells = _pBuckets->_ppObj;
+  const uint32_t* pw4Hashes = _vHashes.data();
+  const XObject* pNil = pXNil();
+  uint32_t i = static_cast<uint32_t>(iHomeOfHash(w4Hash));
   // The table is at most half full, so the search meets an empty bucket; the
   // bound only guards a table filled behind the set's back (BucketPut).
   for (uint32_t w4Probes = 0; w4Probes <= _w4Modul; ++w4Probes) {
-    const XObject* pStored = (*_pBuckets)[i];
-    if (bIsEmptyBucket(pStored) || bSlotMatch(pStored, pObject)) return i;
-    i = static_cast<int32_t>((static_cast<uint32_t>(i) - 1) & _w4Modul);
+    const XObject* pStored = ppCells[i];
+    if (!pStored || pStored == pNil) return static_cast<int32_t>(i);
+    // Equality is asked only of an element whose place hash is the probe's.
+    if (pw4Hashes[i] == w4Hash && bSlotMatch(pStored, pObject)) return static_cast<int32_t>(i);
+    i = (i - 1) & _w4Modul;
   }
-  return i;
+  return static_cast<int32_t>(i);
 }
+
+int32_t XSet::iSlotSearch(const XObject* pObject) const { return iSlotSearchHashed(pObject, w4PlaceHashOf(pObject)); }
 
 int32_t XSet::iSlotOf(const XObject* pObject) const { return iSlotSearch(pObject); }
 
 XObject* XSet::pFind(const XObject* pObject) const {
   if (!pObject) return pXNil();
-  return (*_pBuckets)[iSlotOf(pObject)];
+  return pBucketAt(iSlotOf(pObject));
 }
 
 XObject* XSet::Insert(XObject* pObject) {
   // The nil object marks an empty bucket and cannot be stored.
   if (bIsEmptyBucket(pObject)) return pXNil();
-  const int32_t i = iSlotOf(pObject);
-  XObject* pStored = (*_pBuckets)[i];
+  const uint32_t w4Hash = w4PlaceHashOf(pObject);
+  const int32_t i = iSlotSearchHashed(pObject, w4Hash);
+  XObject* pStored = pBucketAt(i);
   if (!bIsEmptyBucket(pStored)) return pStored;
-  _pBuckets->AtPutRaw(i, pObject);
+  CellPut(static_cast<uint32_t>(i), pObject, w4Hash);
   ++_w4Count;
   if (static_cast<uint32_t>(Capacity()) < _w4Count) CapacitySet(2u * static_cast<uint32_t>(Capacity()));
   return pObject;
@@ -227,6 +248,7 @@ void XSet::CapacitySet(uint32_t w4Capacity) {
       _w4Bits = w4OldBits;
       _w4Modul = w4OldModul;
     }
+    HashesFit();
     return;
   }
   // The elements leave their buckets in bucket order and go in once more.
@@ -247,6 +269,7 @@ void XSet::CapacitySet(uint32_t w4Capacity) {
     _w4Modul = w4OldModul;
     _w4Count = 0;
   }
+  HashesFit();
   for (uint32_t i = 0; i < w4Moved; ++i) Insert(arrTemp[static_cast<int32_t>(i)]);
 }
 
@@ -298,7 +321,7 @@ void XSet::StoreObjData(XAStream& rStream) {
 
 XObject* XSet::pNext(XIterator& rIter) const {
   while (rIter.w4Index >= 0 && static_cast<uint32_t>(rIter.w4Index) <= _w4Modul) {
-    XObject* pElement = (*_pBuckets)[rIter.w4Index++];
+    XObject* pElement = _pBuckets->_ppObj[rIter.w4Index++];
     if (!bIsEmptyBucket(pElement)) return pElement;
   }
   return nullptr;
@@ -309,23 +332,24 @@ XObject* XSet::Add(XObject* pObject) { return Insert(pObject); }
 XObject* XSet::Remove(XObject* pObject) {
   if (bIsEmptyBucket(pObject)) return pXNil();
   int32_t i = iSlotOf(pObject);
-  XObject* pRemoved = (*_pBuckets)[i];
+  XObject* pRemoved = pBucketAt(i);
   if (bIsEmptyBucket(pRemoved)) return pXNil();
   XObject* pNil = pXNil();
+  XObject** ppCells = _pBuckets->_ppObj;
   // Knuth's algorithm R for a probe sequence that runs downward: the gap at
   // j is filled by a later element of the run whose home does not lie
-  // cyclically in [i, j).
+  // cyclically in [i, j). Homes come from the stored place hashes.
   int32_t j = i;
-  _pBuckets->AtPutRaw(j, pNil);
+  ppCells[j] = pNil;
   for (;;) {
     i = static_cast<int32_t>((static_cast<uint32_t>(i) - 1) & _w4Modul);
-    XObject* pElement = (*_pBuckets)[i];
+    XObject* pElement = ppCells[i];
     if (bIsEmptyBucket(pElement)) break;
-    const int32_t r = iHomeOf(pElement);
+    const int32_t r = iHomeOfHash(_vHashes[static_cast<uint32_t>(i)]);
     if ((i <= r && r < j) || (r < j && j < i) || (j < i && i <= r)) continue;
-    _pBuckets->AtPutRaw(j, pElement);
+    CellPut(static_cast<uint32_t>(j), pElement, _vHashes[static_cast<uint32_t>(i)]);
     j = i;
-    _pBuckets->AtPutRaw(j, pNil);
+    ppCells[j] = pNil;
   }
   --_w4Count;
   return pRemoved;

@@ -111,10 +111,22 @@ class XSet : public XCollection {
   virtual bool bReadElementAccepted(const XObject* pElement) const;
 
  private:
+  // The 32-bit golden-ratio constant of the multiplicative hash.
+  static constexpr uint32_t W4_GOLDEN = 2654435769u;
   // Bits, mask and count for a capacity; false for capacity 0 (reported) or
   // a capacity above the largest.
   bool bLayoutFor(uint32_t w4Capacity);
   bool bIsEmptyBucket(const XObject* p) const;
+  // The home bucket of a place hash.
+  int32_t iHomeOfHash(uint32_t w4Hash) const {
+    return static_cast<int32_t>((w4Hash * W4_GOLDEN) >> (32 - _w4Bits));
+  }
+  // The slot search with the probe's place hash computed once.
+  int32_t iSlotSearchHashed(const XObject* pObject, uint32_t w4Hash) const;
+  // Stores the element and its place hash in the bucket.
+  void CellPut(uint32_t w4Index, XObject* pObject, uint32_t w4Hash);
+  // Place hashes in step with the bucket table (one per bucket).
+  void HashesFit();
   template <class S>
   void ReadElements(S& rStream);
   // Stores the elements read, once the graph they belong to is read.
@@ -124,6 +136,9 @@ class XSet : public XCollection {
   uint32_t _w4Bits = 0;
   uint32_t _w4Modul = 0;
   XArray* _pBuckets = nullptr;
+  // The place hash of the element in each bucket (meaningless for an empty
+  // one): a probe calls the element's IsEqual only when the hashes agree.
+  std::vector<uint32_t> _vHashes;
 };
 
 // A set of class objects.
