@@ -5,7 +5,9 @@
 // both keyed by the same objects with the same virtual Hash and IsEqual;
 // - XArray::Add beside std::vector::push_back.
 // Each lookup benchmark looks up every stored key once per round (in a
-// shuffled order) and reports the time per lookup.
+// shuffled order, through probe objects equal to the keys) and reports the
+// lookups per second; the dictionary takes its probes through one lookup
+// key pointed at each probe in turn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -58,18 +60,20 @@ void BM_XDictionaryValueAt(benchmark::State& state) {
   Keys keys(state.range(0));
   XDictionary dict(16);
   for (size_t i = 0; i < keys.v.size(); ++i) dict.AddAssoc(keys.v[i], keys.vValues[i]);
-  std::vector<XLookupKey*> vLookups;
-  for (XObject* p : keys.vProbes) vLookups.push_back(new XLookupKey(p));
+  // One lookup key, pointed at each probe in turn (as a caller reuses one).
+  XLookupKey key(nullptr);
   for (auto _ : state) {
-    for (XLookupKey* pKey : vLookups) benchmark::DoNotOptimize(dict.ValueAt(*pKey));
+    for (XObject* p : keys.vProbes) {
+      key.ObjKeySet(p);
+      benchmark::DoNotOptimize(dict.ValueAt(key));
+    }
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(vLookups.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys.vProbes.size()));
   XIterator iter(dict);
   std::vector<XObject*> vAssocs;
   while (XObject* p = iter.pNext()) vAssocs.push_back(p);
   dict.RemoveAll();
   for (XObject* p : vAssocs) delete p;
-  for (XLookupKey* p : vLookups) delete p;
 }
 
 void BM_StdUnorderedMapFind(benchmark::State& state) {

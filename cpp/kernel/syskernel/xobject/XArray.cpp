@@ -253,12 +253,6 @@ XObject* XArray::pNext(XIterator& rIter) const {
   return _ppObj[rIter.w4Index++];
 }
 
-XObject* XArray::Add(XObject* pObject) {
-  if (_w4Size == _w4Allocated) return AddGrowing(pObject);
-  _ppObj[_w4Size++] = pObject;
-  return pObject;
-}
-
 XObject* XArray::AddGrowing(XObject* pObject) {
   if (_w4Size == UINT32_MAX) {
     AllocationError("XArray::ReSize");

@@ -60,7 +60,11 @@ class XArray : public XCollection {
   XObject* pNext(XIterator& rIter) const override;
   // Appends one cell holding the object; returns the object. The block grows
   // geometrically, so that appending is amortized constant time.
-  XObject* Add(XObject* pObject) override;
+  XObject* Add(XObject* pObject) final {
+    if (_w4Size == _w4Allocated) return AddGrowing(pObject);
+    _ppObj[_w4Size++] = pObject;
+    return pObject;
+  }
   // The first cell whose object equals the given one takes the nil object;
   // returns the given object.
   XObject* Remove(XObject* pObject) override;
@@ -74,9 +78,6 @@ class XArray : public XCollection {
   uint32_t w4Size() const { return _w4Size; }
 
  private:
-  // The hashed collections keep their buckets in an array and read its
-  // cells directly on their lookup path.
-  friend class XSet;
   // Allocates the block for w4Size cells, all nil; false when that fails.
   bool bAllocate(uint32_t w4Size, const char* pcWhere);
   template <class S>

@@ -1,7 +1,8 @@
 // Hashed collections of the object model.
 //
 // XSet: a hash set with open addressing in a power-of-two table of buckets
-// (an XArray; an empty bucket holds the nil object). Elements are found with
+// (an empty bucket holds the nil object; each bucket keeps its element's
+// place hash beside it). Elements are found with
 // their own Hash and IsEqual; the home bucket comes from the top bits of a
 // multiplicative hash with the golden-ratio constant; collisions probe
 // downward, wrapping from bucket 0 to the top. The table is at most half
@@ -125,8 +126,12 @@ class XSet : public XCollection {
   int32_t iSlotSearchHashed(const XObject* pObject, uint32_t w4Hash) const;
   // Stores the element and its place hash in the bucket.
   void CellPut(uint32_t w4Index, XObject* pObject, uint32_t w4Hash);
-  // Place hashes in step with the bucket table (one per bucket).
-  void HashesFit();
+  struct Slot;
+  // A table of empty buckets (null when it cannot be had, reported).
+  static Slot* pSlotsNew(uint32_t w4Buckets);
+  void SlotsCopyFrom(const XSet& rOther);
+  // Reports an index outside the table (as the object array did).
+  bool bBucketIndexCheck(int32_t iIndex, const char* pcWhat) const;
   template <class S>
   void ReadElements(S& rStream);
   // Stores the elements read, once the graph they belong to is read.
@@ -135,10 +140,14 @@ class XSet : public XCollection {
   uint32_t _w4Count = 0;
   uint32_t _w4Bits = 0;
   uint32_t _w4Modul = 0;
-  XArray* _pBuckets = nullptr;
-  // The place hash of the element in each bucket (meaningless for an empty
-  // one): a probe calls the element's IsEqual only when the hashes agree.
-  std::vector<uint32_t> _vHashes;
+  // A bucket: its element (the nil object when empty) and the element's
+  // place hash, side by side: a probe asks IsEqual only of an element whose
+  // place hash is its own.
+  struct Slot {
+    XObject* pObject;
+    uint32_t w4Hash;
+  };
+  Slot* _pSlots = nullptr;
 };
 
 // A set of class objects.
@@ -203,6 +212,7 @@ class XLookupKey : public XObject {
   void StoreObjData(XAStream& rStream) override;
 
  protected:
+  friend class XDictionary;
   XObject* _pObjKey;
 };
 
@@ -276,6 +286,10 @@ class XDictionary : public XSet {
   void Print(const char* pcHeading = nullptr) const override;
  protected:
   bool bReadElementAccepted(const XObject* pElement) const override;
+  // An association matches a key probe when their keys are equal (what the
+  // association's IsEqual asks through the probe, without the two calls
+  // between).
+  bool bSlotMatch(const XObject* pStored, const XObject* pProbe) const override;
 
  public:
   // The element must be an XLookupKey.
