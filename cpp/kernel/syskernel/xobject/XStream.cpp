@@ -249,7 +249,9 @@ void XStream::ReadFailed(int32_t iFirst) {
   // Objects whose constructor failed are gone already (their XObject part
   // told this stream). The others were made by this read and nobody took
   // them: each is freed once, owners (read first) before the objects they
-  // own, whose destructors then mark them gone.
+  // own, whose destructors then mark them gone. A reader that gives up
+  // takes back what it linked to itself (as the lists do), so that no
+  // object left here points into an object that is gone.
   for (int32_t i = iFirst + 1; i <= _iReadObjects; ++i) {
     const auto n = static_cast<size_t>(i);
     if (_vReadState[n] == READ_GONE) continue;
@@ -257,7 +259,11 @@ void XStream::ReadFailed(int32_t iFirst) {
     _vReadState[n] = READ_GONE;
     if (!pObject || pObject->bIsNil()) continue;
     _mapReadIndex.erase(pObject);
-    DeleteIfAllowed(pObject);
+    // An object the undo history knows of goes through Erase, which records
+    // the deletion; the others are destroyed without Erase, whose
+    // notifications could reach a partner of the failed read that is gone.
+    if (pObject->pBulletin()) DeleteIfAllowed(pObject);
+    else delete pObject;
   }
 }
 
