@@ -39,6 +39,24 @@ void ReportNotImplemented(const char* pcName, const char* pcMethod) {
 
 }  // namespace
 
+// A wrapper read from a stream whose chain of wrapped wrappers leads back to
+// itself is damaged data: its Hash and IsEqual would recurse without end.
+static void WrapCycleCheck(const XLink* pSelf) {
+  const XObject* p = pSelf;
+  // Each step follows one wrapper; the bound only ends a cycle that does not
+  // pass this wrapper (such a cycle was refused when it was read).
+  for (uint32_t w4Step = 0; w4Step < (1u << 20); ++w4Step) {
+    if (const auto* pWrapper = dynamic_cast<const XLinkObj*>(p)) {
+      p = pWrapper->pObj();
+    } else if (const auto* pLogged = dynamic_cast<const XLinkObjLogged*>(p)) {
+      p = pLogged->pObjRaw();
+    } else {
+      return;
+    }
+    if (p == pSelf) XStream::FatalError(Strg(pSelf->pcClassName()) + ": the link wraps itself");
+  }
+}
+
 // ---------------------------------------------------------------- the nil link
 
 XLinkObj* XNilLink() {
@@ -78,12 +96,14 @@ XLinkObj::XLinkObj(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : XLink(rStream, w2Version, pCls), _pObj(pXNil()) {
   _pObj = rStream.ReadObj(XObject::ClassObj());
   if (!_pObj) _pObj = pXNil();
+  WrapCycleCheck(this);
 }
 
 XLinkObj::XLinkObj(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : XLink(rStream, w2Version, pCls), _pObj(pXNil()) {
   _pObj = rStream.ReadObj(XObject::ClassObj());
   if (!_pObj) _pObj = pXNil();
+  WrapCycleCheck(this);
 }
 
 XLinkObj::~XLinkObj() = default;
@@ -124,11 +144,13 @@ XLinkObjLogged::XLinkObjLogged(const XLinkObjLogged& rOther)
 XLinkObjLogged::XLinkObjLogged(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLink(rStream, w2Version, pCls), _pObj(nullptr) {
   _pObj = rStream.ReadObj(XObject::ClassObj());
+  WrapCycleCheck(this);
 }
 
 XLinkObjLogged::XLinkObjLogged(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLink(rStream, w2Version, pCls), _pObj(nullptr) {
   _pObj = rStream.ReadObj(XObject::ClassObj());
+  WrapCycleCheck(this);
 }
 
 XLinkObjLogged::~XLinkObjLogged() = default;

@@ -126,6 +126,23 @@ TEST_F(XStreamGraphTest, SetPlacesAnElementReadBeforeItsDataByItsFinalHash) {
   delete pReadKey;
 }
 
+// A link that wraps itself, directly or through another link, is damaged
+// data (hashing it would recurse without end); nothing read stays behind.
+TEST_F(XStreamGraphTest, LinkThatWrapsItselfIsRefused) {
+  XLinkObj self(nullptr);
+  self.ObjSet(&self);
+  XLinkObj a(nullptr);
+  XLinkObjLogged b(&a);
+  a.ObjSet(&b);
+  for (XObject* pRoot : {static_cast<XObject*>(&self), static_cast<XObject*>(&a)}) {
+    const int32_t iLinks = XLinkObj::ClassObj()->i4Instances();
+    MemoryReader r(Written(pRoot));
+    const StackEntry e = kalvtest::ExpectFileError([&] { r.stream.ReadObj(XLink::ClassObj()); }, FILE_ERR_READ);
+    EXPECT_NE(e.sText.find("the link wraps itself"), std::string::npos) << e.sText;
+    EXPECT_EQ(XLinkObj::ClassObj()->i4Instances(), iLinks);
+  }
+}
+
 // A dictionary read inside a graph still refuses elements that are no keys.
 TEST_F(XStreamGraphTest, DictionaryElementsAreCheckedWhenTheGraphIsRead) {
   const int32_t iBefore = XTstB::ClassObj()->i4Instances();
