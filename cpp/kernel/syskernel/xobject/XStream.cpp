@@ -63,11 +63,10 @@ XCLASS_DEFINE(XStreamListener, "XStreamListener", XObject, 1);
 namespace {
 
 // The streams of this thread that have read objects: every XObject's
-// destructor tells them (a handful at most).
-std::vector<XStream*>& rReadingStreams() {
-  static thread_local std::vector<XStream*> s_v;
-  return s_v;
-}
+// destructor tells them (a handful at most). A plain pointer, so that
+// objects destroyed after the thread's own destructors ran still find it
+// (empty); the list exists only while a stream is registered.
+thread_local std::vector<XStream*>* t_pvReadingStreams = nullptr;
 
 }  // namespace
 
@@ -184,24 +183,32 @@ XObject* XStream::ReadOwnedObj(const XClass* pExpected) { return ReadGuarded(pEx
 
 void XStream::ReadingRegister() {
   if (_bRegistered) return;
-  rReadingStreams().push_back(this);
+  if (!t_pvReadingStreams) t_pvReadingStreams = new std::vector<XStream*>;
+  t_pvReadingStreams->push_back(this);
   _bRegistered = true;
 }
 
 void XStream::ReadingUnregister() {
   if (!_bRegistered) return;
-  std::vector<XStream*>& rv = rReadingStreams();
-  for (size_t i = 0; i < rv.size(); ++i) {
-    if (rv[i] == this) {
-      rv.erase(rv.begin() + static_cast<std::ptrdiff_t>(i));
+  _bRegistered = false;
+  std::vector<XStream*>* pv = t_pvReadingStreams;
+  if (!pv) return;
+  for (size_t i = 0; i < pv->size(); ++i) {
+    if ((*pv)[i] == this) {
+      pv->erase(pv->begin() + static_cast<std::ptrdiff_t>(i));
       break;
     }
   }
-  _bRegistered = false;
+  if (pv->empty()) {
+    t_pvReadingStreams = nullptr;
+    delete pv;
+  }
 }
 
 void XStream::ObjectDestroyed(const XObject* pObject) {
-  for (XStream* pStream : rReadingStreams()) pStream->Forget(pObject);
+  std::vector<XStream*>* pv = t_pvReadingStreams;
+  if (!pv) return;
+  for (XStream* pStream : *pv) pStream->Forget(pObject);
 }
 
 void XStream::Forget(const XObject* pObject) {
