@@ -237,7 +237,9 @@ uint32_t XBZFStream::w4Peek() {
 // ---------------------------------------------------------------- XBStgStream
 
 XBStgStream::XBStgStream(Storage& rStorage, const char* pcName, uint32_t w4Mode, int iCreate)
-    : _pStgStream(new StgStream(rStorage, pcName, w4Mode, iCreate)), _pStorage(&rStorage), _sName(pcName ? pcName : "") {}
+    : _pStgStream(new StgStream(rStorage, pcName, w4Mode, iCreate)),
+      _pStorage(&rStorage),
+      _sName(pcName ? pcName : "") {}
 
 namespace {
 

@@ -593,7 +593,9 @@ const XLookupKey* pKeyOf(const XObject* pElement) {
   // The classes a dictionary holds nearly always, without the cast's walk.
   if (pElement) {
     const XClass* pClass = pElement->pClassOf();
-    if (pClass == XAssoc::ClassObj() || pClass == XLookupKey::ClassObj()) return static_cast<const XLookupKey*>(pElement);
+    if (pClass == XAssoc::ClassObj() || pClass == XLookupKey::ClassObj()) {
+      return static_cast<const XLookupKey*>(pElement);
+    }
   }
   return dynamic_cast<const XLookupKey*>(pElement);
 }

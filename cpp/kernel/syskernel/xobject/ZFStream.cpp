@@ -52,7 +52,9 @@ ZFStream::ZFStream(const char* pcPath, int iMode) : _iMode(iMode), _pFile(nullpt
     const std::string sSystem = platform::os::SystemPath(_sPath);
     _pFile = gzopen(sSystem.c_str(), pcOpenMode);
     struct stat st {};
-    if (_pFile && (iMode & ZF_READ) && ::stat(sSystem.c_str(), &st) == 0) _w8FileSize = static_cast<uint64_t>(st.st_size);
+    if (_pFile && (iMode & ZF_READ) && ::stat(sSystem.c_str(), &st) == 0) {
+      _w8FileSize = static_cast<uint64_t>(st.st_size);
+    }
   }
 }
 
