@@ -578,8 +578,10 @@ XObject* XStgNode::pReadData() {
   if (w4Flag == 0) return _pDataStream->ReadObj(XObject::ClassObj());
   uint32_t w4Length = 0;
   *_pDataStream >> w4Length;
-  // The packed bytes are copied block by block: a length beyond the stream
-  // ends in the stream's read error, never in an allocation of that size.
+  // A length beyond what the storage stream still holds is refused before
+  // anything is copied.
+  _pDataStream->CountCheck(w4Length, 1, "packed data bytes");
+  // The packed bytes are copied block by block, never allocated at once.
   TempFile temp;
   {
     XBFStream file(temp.pc(), FStream::FS_WRITE | FStream::FS_TRUNCATE);

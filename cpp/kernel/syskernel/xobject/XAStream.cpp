@@ -69,7 +69,9 @@ void XAStream::WriteKindCount(uint16_t w2Kind, int32_t iValue) {
 
 void XAStream::StoreDescription(XClass* pClass) { pClass->StoreObjData(*this); }
 
-XObject* XAStream::ReadObj(const XClass* pExpected) {
+XObject* XAStream::ReadObj(const XClass* pExpected) { return ReadGuarded(pExpected, false); }
+
+XObject* XAStream::ReadRecord(const XClass* pExpected, bool bOwned) {
   char acToken[32];
   ReadToken(acToken, sizeof acToken);
   const bool bClassRef = std::strcmp(acToken, PC_OBJ_CLASS_REF) == 0;
@@ -85,28 +87,19 @@ XObject* XAStream::ReadObj(const XClass* pExpected) {
       LogStreams::Synch("AReadObj(no reader method : )");
       FatalError("no reader method");
     }
+    const int32_t iIndex = iReadObjectCount() + 1;
     ObjectAnnounce();
     XObject* pObject = pfnReader(*this);
     ObjectAnnouncedCheck(pClass);
     pObject = ObjectFinish(pObject, pClass);
+    ReadComplete(iIndex);
     Journal(JOURNAL_READ, [&] { return "        (finished " + std::to_string(w4Number) + ")"; });
     return pObject;
   }
   if (std::strcmp(acToken, PC_OBJ_REF) == 0) {
     int32_t iIndex = 0;
     *this >> iIndex;
-    XObject* pObject = pObjectAt(iIndex);
-    // A back reference must name an object the caller can take: the nil
-    // object, or one of the expected class.
-    if (pObject && pExpected && !pObject->bIsNil() && !pObject->bIsKindOf(pExpected)) {
-      std::string s = "unexpected class '";
-      s += pObject->pcClassName();
-      s += "' found\n(class '";
-      s += pExpected->pcName();
-      s += "' was expected!)";
-      FatalError(s.c_str());
-    }
-    return pObject;
+    return BackReference(iIndex, pExpected, bOwned);
   }
   IllegalRecord(acToken);
 }

@@ -32,6 +32,7 @@ class XAStream : public AStream, public XStream {
   using AStream::Write;
 
  protected:
+  XObject* ReadRecord(const XClass* pExpected, bool bOwned) override;
   int32_t ReadIndexValue() override;
   uint16_t ReadCountValue() override;
   void ReadClassDescription(char* pcName, uint32_t w4NameSize, uint16_t& rw2Version) override;

@@ -29,6 +29,7 @@ constexpr uint32_t W4_MIN_RECORD_BYTES = 8;
 bool XArray::bAllocate(uint32_t w4Size, const char* pcWhere) {
   _ppObj = nullptr;
   _w4Size = 0;
+  _w4Allocated = 0;
   if (w4Size == 0) {
     AllocationError(pcWhere);
     return false;
@@ -42,6 +43,19 @@ bool XArray::bAllocate(uint32_t w4Size, const char* pcWhere) {
   for (uint32_t i = 0; i < w4Size; ++i) ppObj[i] = pNil;
   _ppObj = ppObj;
   _w4Size = w4Size;
+  _w4Allocated = w4Size;
+  return true;
+}
+
+bool XArray::bReserve(uint32_t w4Cells, const char* pcWhere) {
+  if (w4Cells <= _w4Allocated) return true;
+  auto** ppNew = static_cast<XObject**>(MemRealloc(_ppObj, sizeof(XObject*) * static_cast<size_t>(w4Cells)));
+  if (!ppNew) {
+    if (pcWhere) AllocationError(pcWhere);
+    return false;
+  }
+  _ppObj = ppNew;
+  _w4Allocated = w4Cells;
   return true;
 }
 
@@ -70,6 +84,7 @@ void XArray::ReadCells(S& rStream) {
     MemFree(_ppObj);
     _ppObj = nullptr;
     _w4Size = 0;
+    _w4Allocated = 0;
     throw;
   }
 }
@@ -88,6 +103,7 @@ XArray::~XArray() {
   MemFree(_ppObj);
   _ppObj = nullptr;
   _w4Size = 0;
+  _w4Allocated = 0;
 }
 
 // ---------------------------------------------------------------- array operations
@@ -140,12 +156,17 @@ void XArray::ReSize(uint32_t w4NewSize) {
     AllocationError("XArray::ReSize");
     return;
   }
-  auto** ppNew = static_cast<XObject**>(MemRealloc(_ppObj, sizeof(XObject*) * static_cast<size_t>(w4NewSize)));
-  if (!ppNew) {
-    AllocationError("XArray::ReSize");
-    return;
+  if (w4NewSize > _w4Allocated || w4NewSize < _w4Allocated / 4) {
+    // An explicit size takes a block of exactly that size (a block much
+    // larger than the new size is given back).
+    auto** ppNew = static_cast<XObject**>(MemRealloc(_ppObj, sizeof(XObject*) * static_cast<size_t>(w4NewSize)));
+    if (!ppNew) {
+      AllocationError("XArray::ReSize");
+      return;
+    }
+    _ppObj = ppNew;
+    _w4Allocated = w4NewSize;
   }
-  _ppObj = ppNew;
   XObject* pNil = pXNil();
   for (uint32_t i = _w4Size; i < w4NewSize; ++i) _ppObj[i] = pNil;
   _w4Size = w4NewSize;
@@ -232,10 +253,19 @@ XObject* XArray::pNext(XIterator& rIter) const {
   return _ppObj[rIter.w4Index++];
 }
 
-XObject* XArray::Add(XObject* pObject) {
-  const uint32_t w4Old = _w4Size;
-  ReSize(w4Old + 1);
-  if (_w4Size == w4Old + 1) _ppObj[w4Old] = pObject;
+XObject* XArray::AddGrowing(XObject* pObject) {
+  if (_w4Size == UINT32_MAX) {
+    AllocationError("XArray::ReSize");
+    return pObject;
+  }
+  // Twice the cells (at least 4): amortized constant appends.
+  uint64_t w8Cells = 2 * static_cast<uint64_t>(_w4Allocated);
+  if (w8Cells < 4) w8Cells = 4;
+  if (w8Cells > UINT32_MAX) w8Cells = UINT32_MAX;
+  if (!bReserve(static_cast<uint32_t>(w8Cells), nullptr) && !bReserve(_w4Size + 1, "XArray::ReSize")) {
+    return pObject;
+  }
+  _ppObj[_w4Size++] = pObject;
   return pObject;
 }
 

@@ -58,8 +58,13 @@ class XArray : public XCollection {
 
   // ---- XCollection
   XObject* pNext(XIterator& rIter) const override;
-  // Appends one cell holding the object; returns the object.
-  XObject* Add(XObject* pObject) override;
+  // Appends one cell holding the object; returns the object. The block grows
+  // geometrically, so that appending is amortized constant time.
+  XObject* Add(XObject* pObject) final {
+    if (_w4Size == _w4Allocated) return AddGrowing(pObject);
+    _ppObj[_w4Size++] = pObject;
+    return pObject;
+  }
   // The first cell whose object equals the given one takes the nil object;
   // returns the given object.
   XObject* Remove(XObject* pObject) override;
@@ -78,6 +83,14 @@ class XArray : public XCollection {
   template <class S>
   void ReadCells(S& rStream);
 
+  // Makes room for at least w4Cells cells (the cells beyond the size are
+  // not initialised); false when the block cannot grow (reported under the
+  // name given, if any).
+  bool bReserve(uint32_t w4Cells, const char* pcWhere);
+  // Add when the block is full.
+  [[gnu::noinline]] XObject* AddGrowing(XObject* pObject);
+
   XObject** _ppObj = nullptr;
   uint32_t _w4Size = 0;
+  uint32_t _w4Allocated = 0;  // cells of the block; Add grows it geometrically
 };

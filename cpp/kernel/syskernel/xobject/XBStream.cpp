@@ -1,8 +1,10 @@
 #include "kernel/syskernel/xobject/XBStream.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "kernel/syskernel/system/CodePage.h"
 #include "kernel/syskernel/system/Exception.h"
 #include "kernel/syskernel/system/LogStreams.h"
 #include "kernel/syskernel/system/MsgConst.h"
@@ -11,6 +13,7 @@
 #include "kernel/syskernel/xobject/StreamJournal.h"
 #include "kernel/syskernel/xobject/XClass.h"
 #include "kernel/syskernel/xobject/XObject.h"
+#include "platform/storage/CompoundFile.h"
 
 namespace {
 
@@ -81,7 +84,9 @@ void XBStream::WriteKindCount(uint16_t w2Kind, int32_t iValue) {
 
 void XBStream::StoreDescription(XClass* pClass) { pClass->StoreObjData(*this); }
 
-XObject* XBStream::ReadObj(const XClass* pExpected) {
+XObject* XBStream::ReadObj(const XClass* pExpected) { return ReadGuarded(pExpected, false); }
+
+XObject* XBStream::ReadRecord(const XClass* pExpected, bool bOwned) {
   uint16_t w2Kind = 0;
   *this >> w2Kind;
   if (w2Kind == OBJ_CLASS || w2Kind == OBJ_CLASS_REF) {
@@ -93,10 +98,12 @@ XObject* XBStream::ReadObj(const XClass* pExpected) {
     });
     const XBReader pfnReader = pClass->BReader();
     if (!pfnReader) FatalError("no reader method");
+    const int32_t iIndex = iReadObjectCount() + 1;
     ObjectAnnounce();
     XObject* pObject = pfnReader(*this);
     ObjectAnnouncedCheck(pClass);
     pObject = ObjectFinish(pObject, pClass);
+    ReadComplete(iIndex);
     Journal(JOURNAL_READ, [&] { return "        (finished " + std::to_string(w4Number) + ")"; });
     return pObject;
   }
@@ -108,17 +115,7 @@ XObject* XBStream::ReadObj(const XClass* pExpected) {
       return pObject ? std::string("BReadObj(") + pObject->pcClassName() + ", Class) : OBJ_REF"
                      : std::string("BReadObj( ? (Nullpointer) , Class) : OBJ_REF");
     });
-    // A back reference must name an object the caller can take: the nil
-    // object, or one of the expected class.
-    if (pObject && pExpected && !pObject->bIsNil() && !pObject->bIsKindOf(pExpected)) {
-      std::string s = "unexpected class '";
-      s += pObject->pcClassName();
-      s += "' found\n(class '";
-      s += pExpected->pcName();
-      s += "' was expected!)";
-      FatalError(s.c_str());
-    }
-    return pObject;
+    return BackReference(iIndex, pExpected, bOwned);
   }
   const std::string s = "BReadObj(illegal case in object stream : " + std::to_string(w2Kind) + ")";
   LogStreams::Synch(s.c_str());
@@ -240,11 +237,58 @@ uint32_t XBZFStream::w4Peek() {
 // ---------------------------------------------------------------- XBStgStream
 
 XBStgStream::XBStgStream(Storage& rStorage, const char* pcName, uint32_t w4Mode, int iCreate)
-    : _pStgStream(new StgStream(rStorage, pcName, w4Mode, iCreate)) {}
+    : _pStgStream(new StgStream(rStorage, pcName, w4Mode, iCreate)),
+      _pStorage(&rStorage),
+      _sName(pcName ? pcName : "") {}
+
+namespace {
+
+// Element names of a storage compare without case for ASCII letters, as
+// the storage itself finds them.
+bool bSameElementName(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char16_t ca = a[i];
+    char16_t cb = b[i];
+    if (ca >= u'a' && ca <= u'z') ca = static_cast<char16_t>(ca - u'a' + u'A');
+    if (cb >= u'a' && cb <= u'z') cb = static_cast<char16_t>(cb - u'a' + u'A');
+    if (ca != cb) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+uint64_t XBStgStream::w8Remaining() {
+  if (!_pStgStream->bIsOpen()) return W8_UNKNOWN;
+  if (!_bLengthLooked) {
+    _bLengthLooked = true;
+    _w8Length = W8_UNKNOWN;
+    namespace stg = platform::storage;
+    stg::CompoundStorage* pCompound = _pStorage ? _pStorage->pCompound() : nullptr;
+    std::unique_ptr<stg::CompoundEnum> pEnum;
+    if (pCompound && pCompound->EnumElements(pEnum) == stg::STG_OK && pEnum) {
+      const std::u16string sWanted = WideStringFromText(_sName.c_str(), CP_ACP);
+      stg::ElementStat stat;
+      while (pEnum->Next(stat) == stg::STG_OK) {
+        if (stat.iType == stg::STGTY_STREAM && bSameElementName(stat.sName, sWanted)) {
+          _w8Length = stat.w8Size;
+          break;
+        }
+      }
+    }
+  }
+  if (_w8Length == W8_UNKNOWN) return W8_UNKNOWN;
+  const uint64_t w8Position = _pStgStream->Tell();
+  return w8Position < _w8Length ? _w8Length - w8Position : 0;
+}
 
 XBStgStream::~XBStgStream() { delete _pStgStream; }
 
-void XBStgStream::WriteRaw(const void* p, uint32_t n) { _pStgStream->Write(p, n); }
+void XBStgStream::WriteRaw(const void* p, uint32_t n) {
+  _bLengthLooked = false;
+  _pStgStream->Write(p, n);
+}
 
 void XBStgStream::ReadRaw(void* p, uint32_t n) { _pStgStream->Read(p, n); }
 
@@ -263,6 +307,9 @@ void XBStgStream::Commit() { _pStgStream->Commit(); }
 void XBStgStream::Release() { _pStgStream->Close(); }
 
 void XBStgStream::Open(Storage& rStorage, const char* pcName, uint32_t w4Mode, int iCreate) {
+  _bLengthLooked = false;
+  _pStorage = &rStorage;
+  _sName = pcName ? pcName : "";
   _pStgStream->Open(rStorage, pcName, w4Mode, iCreate);
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kernel/syskernel/system/BStream.h"
 #include "kernel/syskernel/system/FStream.h"
@@ -42,6 +43,7 @@ class XBStream : public BStream, public XStream {
   using BStream::Write;
 
  protected:
+  XObject* ReadRecord(const XClass* pExpected, bool bOwned) override;
   int32_t ReadIndexValue() override;
   uint16_t ReadCountValue() override;
   void ReadClassDescription(char* pcName, uint32_t w4NameSize, uint16_t& rw2Version) override;
@@ -107,6 +109,8 @@ class XBZFStream : public XBStream, public ZFStream {
   // Reads a 4-byte value within the current block and sets the block
   // position back.
   uint32_t w4Peek() override;
+  // A bound on the unpacked bytes still to come (ZFStream::w8RemainingBound).
+  uint64_t w8Remaining() override { return w8RemainingBound(); }
 
   bool bInStorage() override { return _pStgStream != nullptr; }
   bool bPacked() override { return true; }
@@ -140,6 +144,9 @@ class XBStgStream : public XBStream {
   // Reads a 4-byte value and seeks back.
   uint32_t w4Peek() override;
   bool bInStorage() override { return true; }
+  // The storage stream's length less the read position (the length is
+  // taken from the storage's element list once, and again after a write).
+  uint64_t w8Remaining() override;
 
   // Commits the storage stream.
   void Commit();
@@ -152,4 +159,8 @@ class XBStgStream : public XBStream {
 
  private:
   StgStream* _pStgStream;
+  Storage* _pStorage;
+  std::string _sName;
+  uint64_t _w8Length = W8_UNKNOWN;  // stream length, W8_UNKNOWN until looked up
+  bool _bLengthLooked = false;
 };

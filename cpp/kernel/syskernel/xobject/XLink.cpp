@@ -39,6 +39,24 @@ void ReportNotImplemented(const char* pcName, const char* pcMethod) {
 
 }  // namespace
 
+// A wrapper read from a stream whose chain of wrapped wrappers leads back to
+// itself is damaged data: its Hash and IsEqual would recurse without end.
+static void WrapCycleCheck(const XLink* pSelf) {
+  const XObject* p = pSelf;
+  // Each step follows one wrapper; the bound only ends a cycle that does not
+  // pass this wrapper (such a cycle was refused when it was read).
+  for (uint32_t w4Step = 0; w4Step < (1u << 20); ++w4Step) {
+    if (const auto* pWrapper = dynamic_cast<const XLinkObj*>(p)) {
+      p = pWrapper->pObj();
+    } else if (const auto* pLogged = dynamic_cast<const XLinkObjLogged*>(p)) {
+      p = pLogged->pObjRaw();
+    } else {
+      return;
+    }
+    if (p == pSelf) XStream::FatalError(Strg(pSelf->pcClassName()) + ": the link wraps itself");
+  }
+}
+
 // ---------------------------------------------------------------- the nil link
 
 XLinkObj* XNilLink() {
@@ -78,12 +96,14 @@ XLinkObj::XLinkObj(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : XLink(rStream, w2Version, pCls), _pObj(pXNil()) {
   _pObj = rStream.ReadObj(XObject::ClassObj());
   if (!_pObj) _pObj = pXNil();
+  WrapCycleCheck(this);
 }
 
 XLinkObj::XLinkObj(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : XLink(rStream, w2Version, pCls), _pObj(pXNil()) {
   _pObj = rStream.ReadObj(XObject::ClassObj());
   if (!_pObj) _pObj = pXNil();
+  WrapCycleCheck(this);
 }
 
 XLinkObj::~XLinkObj() = default;
@@ -124,11 +144,13 @@ XLinkObjLogged::XLinkObjLogged(const XLinkObjLogged& rOther)
 XLinkObjLogged::XLinkObjLogged(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLink(rStream, w2Version, pCls), _pObj(nullptr) {
   _pObj = rStream.ReadObj(XObject::ClassObj());
+  WrapCycleCheck(this);
 }
 
 XLinkObjLogged::XLinkObjLogged(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLink(rStream, w2Version, pCls), _pObj(nullptr) {
   _pObj = rStream.ReadObj(XObject::ClassObj());
+  WrapCycleCheck(this);
 }
 
 XLinkObjLogged::~XLinkObjLogged() = default;
@@ -232,10 +254,12 @@ bool XLinkList::bDoubleLinkCheck(const XLink* pLink, const char* pcName) const {
   return true;
 }
 
-// A member link is chained, its neighbours point back at it, and at the ends
-// of the chain it is this list's first or last link.
+// A member link is chained in this list (a link of another list has the
+// same shape: its neighbours point back at it), its neighbours point back at
+// it, and at the ends of the chain it is this list's first or last link.
 bool XLinkList::bMemberCheck(const XLink* pLink) const {
   if (!pLink || pLink == XNILLINK || !pLink->_pLinkNext || !pLink->_pLinkPrev) return false;
+  if (pLink->_pLinkList != this) return false;
   const XLink* pNil = XNILLINK;
   const XLink* pPrev = pLink->_pLinkPrev;
   const XLink* pNext = pLink->_pLinkNext;
@@ -259,6 +283,7 @@ XLink* XLinkList::AddLink(XLink* pLink) {
   pLink->LogChange();
   pLink->_pLinkNext = XNILLINK;
   pLink->_pLinkPrev = _w4Count == 0 ? XNILLINK : pOldLast;
+  pLink->_pLinkList = this;
   ++_w4Count;
   _pLinkLast = pLink;
   _pLinkCurrent = pLink;
@@ -273,6 +298,7 @@ XLink* XLinkList::AddFirst(XLink* pLink) {
   XLink* pOldFirst = _pLinkFirst;
   pLink->_pLinkNext = pOldFirst;
   pLink->_pLinkPrev = XNILLINK;
+  pLink->_pLinkList = this;
   pOldFirst->LogChange();
   pOldFirst->_pLinkPrev = pLink;
   ++_w4Count;
@@ -302,6 +328,7 @@ XLink* XLinkList::AddAfter(XLink* pLink, XLink* pAfter) {
   pLink->LogChange();
   pLink->_pLinkNext = pSucc;
   pLink->_pLinkPrev = pAfter;
+  pLink->_pLinkList = this;
   ++_w4Count;
   _pLinkCurrent = pLink;
   return pLink;
@@ -332,6 +359,7 @@ XLink* XLinkList::AddBefore(XLink* pLink, XLink* pBefore) {
   pLink->LogChange();
   pLink->_pLinkPrev = pPred;
   pLink->_pLinkNext = pBefore;
+  pLink->_pLinkList = this;
   ++_w4Count;
   _pLinkCurrent = pLink;
   return pLink;
@@ -377,6 +405,7 @@ XLink* XLinkList::RemoveLink(XLink* pLink) {
   pLink->LogChange();
   pLink->_pLinkNext = nullptr;
   pLink->_pLinkPrev = nullptr;
+  pLink->_pLinkList = nullptr;
   --_w4Count;
   return _pLinkCurrent;
 }
@@ -433,6 +462,11 @@ int32_t XLinkList::w4MoveListDataFrom(XLinkList& rOther) {
   _pLinkLast = rOther._pLinkLast;
   _pLinkCurrent = rOther._pLinkCurrent;
   _w4Count = rOther._w4Count;
+  const XLink* pNil = XNILLINK;
+  for (XLink* pLink = _pLinkFirst; pLink && pLink != pNil; pLink = pLink->_pLinkNext) {
+    pLink->LogChange();
+    pLink->_pLinkList = this;
+  }
   rOther._pLinkFirst = XNILLINK;
   rOther._pLinkLast = XNILLINK;
   rOther._pLinkCurrent = XNILLINK;

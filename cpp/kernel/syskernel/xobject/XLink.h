@@ -44,11 +44,14 @@ class XLink : public XObject {
   XLink* pLinkPrev() const { return _pLinkPrev; }
   // A link is chained while it is in a list.
   bool bIsChained() const { return _pLinkNext != nullptr; }
+  // The list the link is chained in (null while it is in none).
+  XLinkList* pList() const { return _pLinkList; }
 
  private:
   friend class XLinkList;
   XLink* _pLinkNext = nullptr;
   XLink* _pLinkPrev = nullptr;
+  XLinkList* _pLinkList = nullptr;
 };
 
 // The wrapper of an object that is no link. A null object is stored as the

@@ -163,7 +163,9 @@ XMenPane::XMenPane(const char* pcName, XMenLabel* pTitle, XClass* pCls)
 
 template <class S>
 void XMenPane::ReadTitle(S& rStream) {
-  XObject* pTitle = rStream.ReadObj(XMenLabel::ClassObj());
+  // The pane owns its title: a title shared with an object read before is
+  // refused (both would free it).
+  XObject* pTitle = rStream.ReadOwnedObj(XMenLabel::ClassObj());
   _pTitle = (pTitle && !pTitle->bIsNil()) ? XMenLabel::CastDown(pTitle) : nullptr;
 }
 

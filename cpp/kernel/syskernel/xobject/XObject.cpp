@@ -166,6 +166,7 @@ void XObject::ReadClassPart(XBStream& rStream, XClass* pCls) {
 
 XObject::~XObject() {
   if (_pClsOwner) _pClsOwner->InstanceRemove();
+  XStream::ObjectDestroyed(this);
   DepEntry* pEntry = pEntryOf(this);
   if (!pEntry) return;
   ++pEntry->w4Busy;

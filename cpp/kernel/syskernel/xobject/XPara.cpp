@@ -407,7 +407,15 @@ void XParaType::ParaAdd(XPara* pPara, bool bMakeCurrent) {
 // Takes the set out of the list unconditionally (its destructor and the
 // type's own clean-up use it). When the default set goes while other sets
 // stay, the current set stays current (or the first set takes its place).
+// A set taken out no longer names the type: the type may be destroyed
+// while the set lives on.
 void XParaType::ParaUnlink(XPara* pPara) {
+  if (!pPara) return;
+  ParaTakeOut(pPara);
+  if (pPara->_pType == this) pPara->_pType = nullptr;
+}
+
+void XParaType::ParaTakeOut(XPara* pPara) {
   bool bMember = false;
   for (XLink* p = _lstParas.pFirst(); p && p != XNILLINK; p = p->pLinkNext()) {
     if (p == pPara) {

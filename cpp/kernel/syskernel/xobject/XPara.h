@@ -311,7 +311,9 @@ class XParaType : public XObject {
   friend class XPara;
   template <class S>
   void ReadSetRecords(S& rStream, int32_t iCount);
+  // Takes the set out of the list; the set no longer names this type.
   void ParaUnlink(XPara* pPara);
+  void ParaTakeOut(XPara* pPara);
   void NotifyPendingFlush(XUpdatePara* pHint);
 
   Strg _sName;

@@ -1,8 +1,11 @@
 #include "kernel/syskernel/xobject/XSet.h"
 
+#include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "kernel/syskernel/system/DebugPrint.h"
+#include "kernel/syskernel/system/MemServices.h"
 #include "kernel/syskernel/system/MsgConst.h"
 #include "kernel/syskernel/system/XError.h"
 #include "kernel/syskernel/system/XStr.h"
@@ -21,9 +24,8 @@ XCLASS_DEFINE(XIdentDict, "XIdentDict", XDictionary, 1);
 namespace {
 
 constexpr const char* PC_MODULE = "cpp\\kernel\\syskernel\\xobject\\src\\XSet";
-
-// The 32-bit golden-ratio constant of the multiplicative hash.
-constexpr uint32_t W4_GOLDEN = 2654435769u;
+// The bucket table was an object array once; its reports keep that module.
+constexpr const char* PC_MODULE_ARRAY = "cpp\\kernel\\syskernel\\xobject\\src\\XArray";
 
 // The smallest size of a stored element: one OBJ_REF record.
 constexpr uint32_t W4_MIN_RECORD_BYTES = 8;
@@ -56,12 +58,31 @@ bool XSet::bIsEmptyBucket(const XObject* p) const { return !p || p == pXNil(); }
 XSet::XSet(uint32_t w4Capacity, XClass* pCls) : XCollection(pCls) {
   // A capacity that cannot be had (reported) gives the smallest table.
   if (!bLayoutFor(w4Capacity)) bLayoutFor(1);
-  _pBuckets = new XArray(w4BucketCount());
-  if (_pBuckets->w4Size() != w4BucketCount()) {
+  _pSlots = pSlotsNew(w4BucketCount());
+  if (!_pSlots) {
     bLayoutFor(1);
-    _pBuckets->ReSize(w4BucketCount());
+    _pSlots = pSlotsNew(w4BucketCount());
   }
 }
+
+XSet::Slot* XSet::pSlotsNew(uint32_t w4Buckets) {
+  auto* pSlots = static_cast<Slot*>(MemMalloc(sizeof(Slot) * static_cast<size_t>(w4Buckets)));
+  if (!pSlots) {
+    XERROR(PC_MODULE_ARRAY, 596, ErrInternalIllegal, "XArray::XArray / Allocation Size");
+    return nullptr;
+  }
+  XObject* pNil = pXNil();
+  for (uint32_t i = 0; i < w4Buckets; ++i) pSlots[i] = {pNil, 0};
+  return pSlots;
+}
+
+bool XSet::bBucketIndexCheck(int32_t iIndex, const char* pcWhat) const {
+  if (_pSlots && static_cast<uint32_t>(iIndex) <= _w4Modul) return true;
+  XERROR(PC_MODULE_ARRAY, 605, ErrInternalIllegal, pcWhat);
+  return false;
+}
+
+void XSet::CellPut(uint32_t w4Index, XObject* pObject, uint32_t w4Hash) { _pSlots[w4Index] = {pObject, w4Hash}; }
 
 XSet::XSet(const XSet& rOther)
     : Loggable(rOther),
@@ -69,7 +90,21 @@ XSet::XSet(const XSet& rOther)
       _w4Count(rOther._w4Count),
       _w4Bits(rOther._w4Bits),
       _w4Modul(rOther._w4Modul),
-      _pBuckets(new XArray(*rOther._pBuckets)) {}
+      _pSlots(nullptr) {
+  SlotsCopyFrom(rOther);
+}
+
+void XSet::SlotsCopyFrom(const XSet& rOther) {
+  _pSlots = rOther._pSlots ? pSlotsNew(rOther.w4BucketCount()) : nullptr;
+  if (_pSlots) {
+    std::copy(rOther._pSlots, rOther._pSlots + rOther.w4BucketCount(), _pSlots);
+    _w4Count = rOther._w4Count;
+    _w4Bits = rOther._w4Bits;
+    _w4Modul = rOther._w4Modul;
+  } else {
+    _w4Count = _w4Bits = _w4Modul = 0;
+  }
+}
 
 template <class S>
 void XSet::ReadElements(S& rStream) {
@@ -81,25 +116,42 @@ void XSet::ReadElements(S& rStream) {
   if (w4Capacity == 0 || w4Capacity > W4_CAPACITY_MAX || w4Count > w4Capacity) {
     XStream::FatalError("XSet: damaged capacity or count");
   }
+  // The table takes 16 bytes per unit of capacity. A capacity beyond its
+  // elements and beyond a small table must be backed by as many bytes the
+  // medium can still deliver, so that a damaged word cannot ask for
+  // gigabytes.
+  if (w4Capacity > W4_CAPACITY_UNCHECKED) rStream.CountCheck(w4Capacity, 1, "XSet capacity");
   bLayoutFor(w4Capacity);
-  _pBuckets = new XArray(w4BucketCount());
-  if (_pBuckets->w4Size() != w4BucketCount()) {
-    delete _pBuckets;
-    _pBuckets = nullptr;
-    XStream::FatalError("XSet: no room for the stored capacity");
-  }
+  _pSlots = pSlotsNew(w4BucketCount());
+  if (!_pSlots) XStream::FatalError("XSet: no room for the stored capacity");
   try {
-    for (uint32_t i = 0; i < w4Count; ++i) {
-      // An element equal to one stored already is dropped (neither stored nor freed).
-      Insert(rStream.ReadObj(XObject::ClassObj()));
-    }
+    std::vector<XObject*> vElements;
+    vElements.reserve(w4Count);
+    for (uint32_t i = 0; i < w4Count; ++i) vElements.push_back(rStream.ReadObj(XObject::ClassObj()));
+    // An element read by back reference may be an object whose data is not
+    // read yet (an enclosing object of this set): it is hashed only when the
+    // whole graph is read.
+    rStream.DeferUntilGraphRead(this, [this, v = std::move(vElements)] { InsertRead(v); });
   } catch (...) {
     // The destructor does not run for an object whose constructor failed.
-    delete _pBuckets;
-    _pBuckets = nullptr;
+    MemFree(_pSlots);
+    _pSlots = nullptr;
     throw;
   }
 }
+
+void XSet::InsertRead(const std::vector<XObject*>& rvElements) {
+  for (XObject* pElement : rvElements) {
+    if (!bReadElementAccepted(pElement)) {
+      XStream::FatalError(Strg(pClassOf()->pcName()) + ": stored element is not accepted (" +
+                          (pElement ? pElement->pcClassName() : "null") + ")");
+    }
+    // An element equal to one stored already is dropped (neither stored nor freed).
+    Insert(pElement);
+  }
+}
+
+bool XSet::bReadElementAccepted(const XObject*) const { return true; }
 
 XSet::XSet(XAStream& rStream, uint16_t w2Version, XClass* pCls) : XCollection(rStream, w2Version, pCls) {
   ReadElements(rStream);
@@ -110,17 +162,14 @@ XSet::XSet(XBStream& rStream, uint16_t w2Version, XClass* pCls) : XCollection(rS
 }
 
 XSet::~XSet() {
-  delete _pBuckets;
-  _pBuckets = nullptr;
+  MemFree(_pSlots);
+  _pSlots = nullptr;
 }
 
 XSet& XSet::operator=(const XSet& rOther) {
   if (&rOther == this) return *this;
-  delete _pBuckets;
-  _pBuckets = new XArray(*rOther._pBuckets);
-  _w4Count = rOther._w4Count;
-  _w4Bits = rOther._w4Bits;
-  _w4Modul = rOther._w4Modul;
+  MemFree(_pSlots);
+  SlotsCopyFrom(rOther);
   return *this;
 }
 
@@ -147,45 +196,55 @@ XSet* XSet::pIntersection(const XSet& rOther) const {
 
 // ---------------------------------------------------------------- XSet: buckets
 
-XObject* XSet::pBucketAt(int32_t iIndex) const { return (*_pBuckets)[iIndex]; }
+XObject* XSet::pBucketAt(int32_t iIndex) const {
+  if (!bBucketIndexCheck(iIndex, "XArray::operator[] / Index out of Range")) return pXNil();
+  return _pSlots[iIndex].pObject;
+}
 
-void XSet::BucketPut(int32_t iIndex, XObject* pObject) { _pBuckets->AtPutRaw(iIndex, pObject); }
+void XSet::BucketPut(int32_t iIndex, XObject* pObject) {
+  if (!bBucketIndexCheck(iIndex, "XArray::AtPutRaw / Index out of Range")) return;
+  CellPut(static_cast<uint32_t>(iIndex), pObject, bIsEmptyBucket(pObject) ? 0 : w4PlaceHashOf(pObject));
+}
 
 uint32_t XSet::w4PlaceHashOf(const XObject* pObject) const { return pObject->Hash(); }
 
 bool XSet::bSlotMatch(const XObject* pStored, const XObject* pProbe) const { return pStored->IsEqual(pProbe) != 0; }
 
-int32_t XSet::iHomeOf(const XObject* pObject) const {
-  const uint32_t w4Product = w4PlaceHashOf(pObject) * W4_GOLDEN;
-  return static_cast<int32_t>(w4Product >> (32 - _w4Bits));
-}
+int32_t XSet::iHomeOf(const XObject* pObject) const { return iHomeOfHash(w4PlaceHashOf(pObject)); }
 
-int32_t XSet::iSlotSearch(const XObject* pObject) const {
-  int32_t i = iHomeOf(pObject);
+int32_t XSet::iSlotSearchHashed(const XObject* pObject, uint32_t w4Hash) const {
+  const Slot* pSlots = _pSlots;
+  const XObject* pNil = pXNil();
+  uint32_t i = static_cast<uint32_t>(iHomeOfHash(w4Hash));
   // The table is at most half full, so the search meets an empty bucket; the
   // bound only guards a table filled behind the set's back (BucketPut).
   for (uint32_t w4Probes = 0; w4Probes <= _w4Modul; ++w4Probes) {
-    const XObject* pStored = (*_pBuckets)[i];
-    if (bIsEmptyBucket(pStored) || bSlotMatch(pStored, pObject)) return i;
-    i = static_cast<int32_t>((static_cast<uint32_t>(i) - 1) & _w4Modul);
+    const XObject* pStored = pSlots[i].pObject;
+    if (!pStored || pStored == pNil) return static_cast<int32_t>(i);
+    // Equality is asked only of an element whose place hash is the probe's.
+    if (pSlots[i].w4Hash == w4Hash && bSlotMatch(pStored, pObject)) return static_cast<int32_t>(i);
+    i = (i - 1) & _w4Modul;
   }
-  return i;
+  return static_cast<int32_t>(i);
 }
+
+int32_t XSet::iSlotSearch(const XObject* pObject) const { return iSlotSearchHashed(pObject, w4PlaceHashOf(pObject)); }
 
 int32_t XSet::iSlotOf(const XObject* pObject) const { return iSlotSearch(pObject); }
 
 XObject* XSet::pFind(const XObject* pObject) const {
   if (!pObject) return pXNil();
-  return (*_pBuckets)[iSlotOf(pObject)];
+  return pBucketAt(iSlotOf(pObject));
 }
 
 XObject* XSet::Insert(XObject* pObject) {
   // The nil object marks an empty bucket and cannot be stored.
   if (bIsEmptyBucket(pObject)) return pXNil();
-  const int32_t i = iSlotOf(pObject);
-  XObject* pStored = (*_pBuckets)[i];
+  const uint32_t w4Hash = w4PlaceHashOf(pObject);
+  const int32_t i = iSlotSearchHashed(pObject, w4Hash);
+  XObject* pStored = pBucketAt(i);
   if (!bIsEmptyBucket(pStored)) return pStored;
-  _pBuckets->AtPutRaw(i, pObject);
+  CellPut(static_cast<uint32_t>(i), pObject, w4Hash);
   ++_w4Count;
   if (static_cast<uint32_t>(Capacity()) < _w4Count) CapacitySet(2u * static_cast<uint32_t>(Capacity()));
   return pObject;
@@ -199,38 +258,43 @@ void XSet::CapacitySet(uint32_t w4Capacity) {
   if (_w4Count >= w4Capacity) return;
   const uint32_t w4OldBits = _w4Bits;
   const uint32_t w4OldModul = _w4Modul;
-  if (_w4Count == 0) {
-    bLayoutFor(w4Capacity);
-    _pBuckets->ReSize(w4BucketCount());
-    if (_pBuckets->w4Size() != w4BucketCount()) {
-      _w4Bits = w4OldBits;
-      _w4Modul = w4OldModul;
-    }
-    return;
-  }
-  // The elements leave their buckets in bucket order and go in once more.
-  XArray arrTemp(_w4Count);
-  uint32_t w4Moved = 0;
-  XObject* pNil = pXNil();
-  for (uint32_t i = 0; i <= _w4Modul && w4Moved < _w4Count; ++i) {
-    XObject* pElement = (*_pBuckets)[static_cast<int32_t>(i)];
-    if (bIsEmptyBucket(pElement)) continue;
-    arrTemp.AtPutRaw(static_cast<int32_t>(w4Moved++), pElement);
-    _pBuckets->AtPutRaw(static_cast<int32_t>(i), pNil);
-  }
+  const uint32_t w4OldCount = _w4Count;
   bLayoutFor(w4Capacity);
-  _pBuckets->ReSize(w4BucketCount());
-  if (_pBuckets->w4Size() != w4BucketCount()) {
-    // The table could not grow (reported): the elements go back into it.
+  Slot* pNew = pSlotsNew(w4BucketCount());
+  if (!pNew) {
+    // The table could not grow (reported): it stays as it is.
     _w4Bits = w4OldBits;
     _w4Modul = w4OldModul;
-    _w4Count = 0;
+    _w4Count = w4OldCount;
+    return;
   }
-  for (uint32_t i = 0; i < w4Moved; ++i) Insert(arrTemp[static_cast<int32_t>(i)]);
+  // The elements leave their buckets in bucket order and go in once more,
+  // placed by their stored hashes.
+  Slot* pOld = _pSlots;
+  _pSlots = pNew;
+  for (uint32_t i = 0; i <= w4OldModul && _w4Count < w4OldCount; ++i) {
+    XObject* pElement = pOld[i].pObject;
+    if (bIsEmptyBucket(pElement)) continue;
+    uint32_t j = static_cast<uint32_t>(iHomeOfHash(pOld[i].w4Hash));
+    while (!bIsEmptyBucket(_pSlots[j].pObject)) j = (j - 1) & _w4Modul;
+    _pSlots[j] = pOld[i];
+    ++_w4Count;
+  }
+  MemFree(pOld);
 }
 
 void XSet::DeleteAll() {
-  _pBuckets->DeleteAll();
+  XObject* pNil = pXNil();
+  // An object held by several buckets (put there behind the set's back) is
+  // destroyed once.
+  std::unordered_set<XObject*> setDeleted;
+  for (uint32_t i = 0; _pSlots && i <= _w4Modul; ++i) {
+    XObject* pObject = _pSlots[i].pObject;
+    _pSlots[i].pObject = pNil;
+    if (bIsEmptyBucket(pObject)) continue;
+    if (!setDeleted.insert(pObject).second) continue;
+    delete pObject;
+  }
   _w4Count = 0;
 }
 
@@ -255,7 +319,9 @@ void XSet::Print(const char* pcHeading) const {
   PrintTail(pcHeading);
 }
 
-void XSet::DeepenShallowCopy() { _pBuckets->DeepenShallowCopy(); }
+void XSet::DeepenShallowCopy() {
+  for (uint32_t i = 0; _pSlots && i <= _w4Modul; ++i) _pSlots[i].pObject = XObject::pDeepCopyOf(_pSlots[i].pObject);
+}
 
 void XSet::StoreObjData(XBStream& rStream) {
   XCollection::StoreObjData(rStream);
@@ -277,7 +343,7 @@ void XSet::StoreObjData(XAStream& rStream) {
 
 XObject* XSet::pNext(XIterator& rIter) const {
   while (rIter.w4Index >= 0 && static_cast<uint32_t>(rIter.w4Index) <= _w4Modul) {
-    XObject* pElement = (*_pBuckets)[rIter.w4Index++];
+    XObject* pElement = _pSlots[rIter.w4Index++].pObject;
     if (!bIsEmptyBucket(pElement)) return pElement;
   }
   return nullptr;
@@ -288,30 +354,32 @@ XObject* XSet::Add(XObject* pObject) { return Insert(pObject); }
 XObject* XSet::Remove(XObject* pObject) {
   if (bIsEmptyBucket(pObject)) return pXNil();
   int32_t i = iSlotOf(pObject);
-  XObject* pRemoved = (*_pBuckets)[i];
+  XObject* pRemoved = pBucketAt(i);
   if (bIsEmptyBucket(pRemoved)) return pXNil();
   XObject* pNil = pXNil();
+  Slot* pSlots = _pSlots;
   // Knuth's algorithm R for a probe sequence that runs downward: the gap at
   // j is filled by a later element of the run whose home does not lie
-  // cyclically in [i, j).
+  // cyclically in [i, j). Homes come from the stored place hashes.
   int32_t j = i;
-  _pBuckets->AtPutRaw(j, pNil);
+  pSlots[j].pObject = pNil;
   for (;;) {
     i = static_cast<int32_t>((static_cast<uint32_t>(i) - 1) & _w4Modul);
-    XObject* pElement = (*_pBuckets)[i];
+    XObject* pElement = pSlots[i].pObject;
     if (bIsEmptyBucket(pElement)) break;
-    const int32_t r = iHomeOf(pElement);
+    const int32_t r = iHomeOfHash(pSlots[i].w4Hash);
     if ((i <= r && r < j) || (r < j && j < i) || (j < i && i <= r)) continue;
-    _pBuckets->AtPutRaw(j, pElement);
+    pSlots[j] = pSlots[i];
     j = i;
-    _pBuckets->AtPutRaw(j, pNil);
+    pSlots[j].pObject = pNil;
   }
   --_w4Count;
   return pRemoved;
 }
 
 XObject* XSet::RemoveAll() {
-  _pBuckets->RemoveAll();
+  XObject* pNil = pXNil();
+  for (uint32_t i = 0; _pSlots && i <= _w4Modul; ++i) _pSlots[i].pObject = pNil;
   _w4Count = 0;
   return nullptr;
 }
@@ -521,7 +589,16 @@ void XAssoc::StoreObjData(XAStream& rStream) {
 
 namespace {
 
-const XLookupKey* pKeyOf(const XObject* pElement) { return dynamic_cast<const XLookupKey*>(pElement); }
+const XLookupKey* pKeyOf(const XObject* pElement) {
+  // The classes a dictionary holds nearly always, without the cast's walk.
+  if (pElement) {
+    const XClass* pClass = pElement->pClassOf();
+    if (pClass == XAssoc::ClassObj() || pClass == XLookupKey::ClassObj()) {
+      return static_cast<const XLookupKey*>(pElement);
+    }
+  }
+  return dynamic_cast<const XLookupKey*>(pElement);
+}
 
 // Every element of a dictionary read from a stream must be a key.
 void KeysCheck(const XSet& rSet) {
@@ -547,6 +624,25 @@ XDictionary::XDictionary(XBStream& rStream, uint16_t w2Version, XClass* pCls) : 
 }
 
 XDictionary::~XDictionary() = default;
+
+bool XDictionary::bReadElementAccepted(const XObject* pElement) const { return pKeyOf(pElement) != nullptr; }
+
+bool XDictionary::bSlotMatch(const XObject* pStored, const XObject* pProbe) const {
+  // Both of the plain key classes, whose IsEqual asks the other side with
+  // its key: stored->IsEqual(probe) is probe->IsEqual(storedKey), which is
+  // storedKey->IsEqual(probeKey).
+  const XClass* pStoredClass = pStored->pClassOf();
+  const XClass* pProbeClass = pProbe->pClassOf();
+  const XClass* pAssocClass = XAssoc::ClassObj();
+  const XClass* pKeyClass = XLookupKey::ClassObj();
+  if ((pStoredClass == pAssocClass || pStoredClass == pKeyClass) &&
+      (pProbeClass == pAssocClass || pProbeClass == pKeyClass)) {
+    const XObject* pStoredKey = static_cast<const XLookupKey*>(pStored)->_pObjKey;
+    const XObject* pProbeKey = static_cast<const XLookupKey*>(pProbe)->_pObjKey;
+    return pStoredKey->IsEqual(pProbeKey) != 0;
+  }
+  return XSet::bSlotMatch(pStored, pProbe);
+}
 
 XObject* XDictionary::Add(XObject* pObject) {
   if (!pKeyOf(pObject)) {

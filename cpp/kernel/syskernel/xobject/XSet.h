@@ -1,7 +1,8 @@
 // Hashed collections of the object model.
 //
 // XSet: a hash set with open addressing in a power-of-two table of buckets
-// (an XArray; an empty bucket holds the nil object). Elements are found with
+// (an empty bucket holds the nil object; each bucket keeps its element's
+// place hash beside it). Elements are found with
 // their own Hash and IsEqual; the home bucket comes from the top bits of a
 // multiplicative hash with the golden-ratio constant; collisions probe
 // downward, wrapping from bucket 0 to the top. The table is at most half
@@ -18,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kernel/syskernel/xobject/XCollection.h"
 
@@ -91,6 +93,9 @@ class XSet : public XCollection {
 
   // The largest capacity a set can have.
   static constexpr uint32_t W4_CAPACITY_MAX = 0x40000000u;
+  // The largest stored capacity read without asking the medium (a table of
+  // 1 MiB); a larger one needs as many bytes still in the medium.
+  static constexpr uint32_t W4_CAPACITY_UNCHECKED = 0x10000u;
 
  protected:
   // The 32-bit hash that places an element (its Hash; the key's address in
@@ -103,19 +108,46 @@ class XSet : public XCollection {
   // The insertion of Add: the object, or the equal element stored already
   // (the nil object is never stored).
   XObject* Insert(XObject* pObject);
+  // Whether an element read from a stream may be stored (every object here).
+  virtual bool bReadElementAccepted(const XObject* pElement) const;
 
  private:
+  // The 32-bit golden-ratio constant of the multiplicative hash.
+  static constexpr uint32_t W4_GOLDEN = 2654435769u;
   // Bits, mask and count for a capacity; false for capacity 0 (reported) or
   // a capacity above the largest.
   bool bLayoutFor(uint32_t w4Capacity);
   bool bIsEmptyBucket(const XObject* p) const;
+  // The home bucket of a place hash.
+  int32_t iHomeOfHash(uint32_t w4Hash) const {
+    return static_cast<int32_t>((w4Hash * W4_GOLDEN) >> (32 - _w4Bits));
+  }
+  // The slot search with the probe's place hash computed once.
+  int32_t iSlotSearchHashed(const XObject* pObject, uint32_t w4Hash) const;
+  // Stores the element and its place hash in the bucket.
+  void CellPut(uint32_t w4Index, XObject* pObject, uint32_t w4Hash);
+  struct Slot;
+  // A table of empty buckets (null when it cannot be had, reported).
+  static Slot* pSlotsNew(uint32_t w4Buckets);
+  void SlotsCopyFrom(const XSet& rOther);
+  // Reports an index outside the table (as the object array did).
+  bool bBucketIndexCheck(int32_t iIndex, const char* pcWhat) const;
   template <class S>
   void ReadElements(S& rStream);
+  // Stores the elements read, once the graph they belong to is read.
+  void InsertRead(const std::vector<XObject*>& rvElements);
 
   uint32_t _w4Count = 0;
   uint32_t _w4Bits = 0;
   uint32_t _w4Modul = 0;
-  XArray* _pBuckets = nullptr;
+  // A bucket: its element (the nil object when empty) and the element's
+  // place hash, side by side: a probe asks IsEqual only of an element whose
+  // place hash is its own.
+  struct Slot {
+    XObject* pObject;
+    uint32_t w4Hash;
+  };
+  Slot* _pSlots = nullptr;
 };
 
 // A set of class objects.
@@ -180,6 +212,7 @@ class XLookupKey : public XObject {
   void StoreObjData(XAStream& rStream) override;
 
  protected:
+  friend class XDictionary;
   XObject* _pObjKey;
 };
 
@@ -251,6 +284,14 @@ class XDictionary : public XSet {
   // Only against a dictionary of class exactly XDictionary.
   int IsEqual(const XObject* pOther) const override;
   void Print(const char* pcHeading = nullptr) const override;
+ protected:
+  bool bReadElementAccepted(const XObject* pElement) const override;
+  // An association matches a key probe when their keys are equal (what the
+  // association's IsEqual asks through the probe, without the two calls
+  // between).
+  bool bSlotMatch(const XObject* pStored, const XObject* pProbe) const override;
+
+ public:
   // The element must be an XLookupKey.
   XObject* Add(XObject* pObject) override;
 };

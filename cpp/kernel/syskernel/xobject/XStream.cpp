@@ -1,10 +1,13 @@
 #include "kernel/syskernel/xobject/XStream.h"
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/Exception.h"
 #include "kernel/syskernel/system/LogStreams.h"
+#include "kernel/syskernel/system/MStream.h"
 #include "kernel/syskernel/system/MsgConst.h"
 #include "kernel/syskernel/system/MsgStack.h"
 #include "kernel/syskernel/system/Strg.h"
@@ -57,11 +60,23 @@ XCLASS_DEFINE(XStreamListener, "XStreamListener", XObject, 1);
 
 // ---------------------------------------------------------------- life
 
+namespace {
+
+// The streams of this thread that have read objects: every XObject's
+// destructor tells them (a handful at most). A plain pointer, so that
+// objects destroyed after the thread's own destructors ran still find it
+// (empty); the list exists only while a stream is registered.
+thread_local std::vector<XStream*>* t_pvReadingStreams = nullptr;
+
+}  // namespace
+
 XStream::XStream() {
   // The read tables grow geometrically: a model of millions of objects costs
   // a logarithmic number of reallocations.
   _vReadObjects.reserve(1024);
   _vReadObjects.push_back(pXNil());
+  _vReadState.reserve(1024);
+  _vReadState.push_back(READ_COMPLETE);
   _vReadClasses.reserve(16);
   _vReadClasses.push_back({nullptr, 0});
   _pListener = new XStreamListener(this);
@@ -70,6 +85,7 @@ XStream::XStream() {
 }
 
 XStream::~XStream() {
+  ReadingUnregister();
   for (const auto& r : _mapWritten) const_cast<XObject*>(r.first)->RemoveDependent(_pListener);
   _mapWritten.clear();
   delete _pListener;
@@ -115,6 +131,15 @@ void XStream::AddReadObject(XObject* pObject) {
   _iObjectAnnounced = 0;
   ++_iReadObjects;
   _vReadObjects.push_back(pObject);
+  _vReadState.push_back(READ_IN_PROGRESS);
+  _mapReadIndex[pObject] = _iReadObjects;
+  ReadingRegister();
+}
+
+void XStream::ReadComplete(int32_t iIndex) {
+  if (iIndex >= 1 && iIndex <= _iReadObjects && _vReadState[static_cast<size_t>(iIndex)] == READ_IN_PROGRESS) {
+    _vReadState[static_cast<size_t>(iIndex)] = READ_COMPLETE;
+  }
 }
 
 XObject* XStream::pObjectAt(int32_t iIndex) {
@@ -123,13 +148,170 @@ XObject* XStream::pObjectAt(int32_t iIndex) {
     const std::string s = "object index " + std::to_string(iIndex) + " out of range";
     Fatal(s.c_str(), FILE_ERR_READ);
   }
+  if (_vReadState[static_cast<size_t>(iIndex)] == READ_GONE) {
+    const std::string s = "object index " + std::to_string(iIndex) + " names an object that no longer exists";
+    Fatal(s.c_str(), FILE_ERR_READ);
+  }
   return _vReadObjects[static_cast<size_t>(iIndex)];
+}
+
+XObject* XStream::BackReference(int32_t iIndex, const XClass* pExpected, bool bOwned) {
+  XObject* pObject = pObjectAt(iIndex);
+  // A reader that takes sole ownership cannot share an object read before.
+  if (bOwned && pObject && !pObject->bIsNil()) {
+    std::string s = "object index " + std::to_string(iIndex) + " (class '";
+    s += pObject->pcClassName();
+    s += "') is shared where the reader owns its object";
+    Fatal(s.c_str(), FILE_ERR_READ);
+  }
+  // A back reference must name an object the caller can take: the nil
+  // object, or one of the expected class.
+  if (pObject && pExpected && !pObject->bIsNil() && !pObject->bIsKindOf(pExpected)) {
+    std::string s = "unexpected class '";
+    s += pObject->pcClassName();
+    s += "' found\n(class '";
+    s += pExpected->pcName();
+    s += "' was expected!)";
+    Fatal(s.c_str(), FILE_ERR_READ);
+  }
+  return pObject;
+}
+
+XObject* XStream::ReadOwnedObj(const XClass* pExpected) { return ReadGuarded(pExpected, true); }
+
+// ---------------------------------------------------------------- the graph read
+
+void XStream::ReadingRegister() {
+  if (_bRegistered) return;
+  if (!t_pvReadingStreams) t_pvReadingStreams = new std::vector<XStream*>;
+  t_pvReadingStreams->push_back(this);
+  _bRegistered = true;
+}
+
+void XStream::ReadingUnregister() {
+  if (!_bRegistered) return;
+  _bRegistered = false;
+  std::vector<XStream*>* pv = t_pvReadingStreams;
+  if (!pv) return;
+  for (size_t i = 0; i < pv->size(); ++i) {
+    if ((*pv)[i] == this) {
+      pv->erase(pv->begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  if (pv->empty()) {
+    t_pvReadingStreams = nullptr;
+    delete pv;
+  }
+}
+
+void XStream::ObjectDestroyed(const XObject* pObject) {
+  std::vector<XStream*>* pv = t_pvReadingStreams;
+  if (!pv) return;
+  for (XStream* pStream : *pv) pStream->Forget(pObject);
+}
+
+void XStream::Forget(const XObject* pObject) {
+  const auto it = _mapReadIndex.find(pObject);
+  if (it != _mapReadIndex.end()) {
+    const auto i = static_cast<size_t>(it->second);
+    _mapReadIndex.erase(it);
+    if (i < _vReadObjects.size() && _vReadObjects[i] == pObject) _vReadState[i] = READ_GONE;
+  }
+  if (!_mapDeferredOwner.empty()) {
+    auto range = _mapDeferredOwner.equal_range(pObject);
+    for (auto itD = range.first; itD != range.second; ++itD) _vDeferred[itD->second].pOwner = nullptr;
+    _mapDeferredOwner.erase(range.first, range.second);
+  }
+}
+
+void XStream::DeferUntilGraphRead(XObject* pOwner, std::function<void()> fnAction) {
+  if (_iReadDepth == 0) {
+    fnAction();
+    return;
+  }
+  ReadingRegister();
+  _vDeferred.push_back({pOwner, std::move(fnAction)});
+  _mapDeferredOwner.emplace(pOwner, _vDeferred.size() - 1);
+}
+
+void XStream::RunDeferred() {
+  // An action may defer no more (the graph is whole), but it may read
+  // nothing either; it runs with the depth still counting as a read, so
+  // that a failure frees the graph.
+  for (size_t i = 0; i < _vDeferred.size(); ++i) {
+    if (!_vDeferred[i].pOwner) continue;
+    std::function<void()> fn = std::move(_vDeferred[i].fnAction);
+    _vDeferred[i].pOwner = nullptr;
+    fn();
+  }
+  _vDeferred.clear();
+  _mapDeferredOwner.clear();
+}
+
+void XStream::ReadFailed(int32_t iFirst) {
+  _vDeferred.clear();
+  _mapDeferredOwner.clear();
+  _iObjectAnnounced = 0;
+  // Objects whose constructor failed are gone already (their XObject part
+  // told this stream). The others were made by this read and nobody took
+  // them: each is freed once, owners (read first) before the objects they
+  // own, whose destructors then mark them gone. A reader that gives up
+  // takes back what it linked to itself (as the lists do), so that no
+  // object left here points into an object that is gone.
+  for (int32_t i = iFirst + 1; i <= _iReadObjects; ++i) {
+    const auto n = static_cast<size_t>(i);
+    if (_vReadState[n] == READ_GONE) continue;
+    XObject* pObject = _vReadObjects[n];
+    _vReadState[n] = READ_GONE;
+    if (!pObject || pObject->bIsNil()) continue;
+    _mapReadIndex.erase(pObject);
+    // An object the undo history knows of goes through Erase, which records
+    // the deletion; the others are destroyed without Erase, whose
+    // notifications could reach a partner of the failed read that is gone.
+    if (pObject->pBulletin()) DeleteIfAllowed(pObject);
+    else delete pObject;
+  }
+}
+
+XObject* XStream::ReadGuarded(const XClass* pExpected, bool bOwned) {
+  if (_iReadDepth > 0) {
+    ++_iReadDepth;
+    struct Leave {
+      int32_t& ri;
+      ~Leave() { --ri; }
+    } leave{_iReadDepth};
+    return ReadRecord(pExpected, bOwned);
+  }
+  const int32_t iFirst = _iReadObjects;
+  _iReadDepth = 1;
+  try {
+    XObject* pObject = ReadRecord(pExpected, bOwned);
+    RunDeferred();
+    _iReadDepth = 0;
+    return pObject;
+  } catch (const std::bad_alloc&) {
+    ReadFailed(iFirst);
+    _iReadDepth = 0;
+    rMsgStack().Push(PC_MODULE, LINE_FATAL, "#s#", ErrMemoryFull.pcMsg());
+    RaiseException(RAISE_MEMORY);
+  } catch (const std::exception& e) {
+    ReadFailed(iFirst);
+    _iReadDepth = 0;
+    Fatal((std::string("damaged data (") + e.what() + ")").c_str(), FILE_ERR_READ);
+  } catch (...) {
+    ReadFailed(iFirst);
+    _iReadDepth = 0;
+    throw;
+  }
 }
 
 void XStream::ReplaceReadObject(XObject* pOld, XObject* pNew, bool bMustExist) {
   for (int32_t i = _iReadObjects; i >= 1; --i) {
     if (_vReadObjects[static_cast<size_t>(i)] == pOld) {
       _vReadObjects[static_cast<size_t>(i)] = pNew;
+      _mapReadIndex.erase(pOld);
+      if (pNew && !pNew->bIsNil()) _mapReadIndex[pNew] = i;
       return;
     }
   }

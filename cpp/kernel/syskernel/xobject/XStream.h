@@ -22,7 +22,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 class MsgConst;
@@ -44,8 +46,9 @@ enum XStreamRecord : uint16_t {
 class XStream {
  public:
   XStream();
-  // Takes the listener off every object still in the written-object map. The
-  // objects read are never deleted, also not after an error.
+  // Takes the listener off every object still in the written-object map.
+  // Objects read by calls of ReadObj that returned belong to the caller;
+  // the objects of a read that failed are freed by the read itself.
   virtual ~XStream();
   XStream(const XStream&) = delete;
   XStream& operator=(const XStream&) = delete;
@@ -64,7 +67,16 @@ class XStream {
   // Reads one object record: a new object, one known by index, or the nil
   // object. The class read must be the expected class or derived from it
   // (null: any class).
+  //
+  // A read that fails (any exception) frees the objects it made before the
+  // exception leaves the outermost ReadObj; a library exception leaves it as
+  // the program's exception: std::bad_alloc as the memory kind, any other
+  // as the fatal object-stream error.
   virtual XObject* ReadObj(const XClass* pExpected) = 0;
+  // ReadObj for a reader that becomes the only owner of the object read: a
+  // back reference to an object read before (index above 0) is the fatal
+  // object-stream error, so no object gets two owners.
+  XObject* ReadOwnedObj(const XClass* pExpected);
   // Writes the kind and class part of a record for an object of the class.
   virtual void StoreClass(XClass* pClass) = 0;
 
@@ -102,6 +114,19 @@ class XStream {
   // class.
   bool ClassAt(int32_t iIndex, XClass*& rpClass, uint16_t& rw2Version) const;
   int32_t iReadObjectCount() const { return _iReadObjects; }
+  // True while an object graph is being read (inside ReadObj). Containers
+  // that place their elements by hash defer the placement with
+  // DeferUntilGraphRead, because an element read by back reference may be
+  // an object whose own data is not read yet.
+  bool bGraphPending() const { return _iReadDepth > 0; }
+  // Runs the action when the outermost ReadObj has read its whole graph
+  // (in the order of the calls); nothing when the owner is destroyed first
+  // or the read fails. Outside a read the action runs at once.
+  void DeferUntilGraphRead(XObject* pOwner, std::function<void()> fnAction);
+  // Called by every XObject's destructor: a stream that has read the object
+  // forgets it, so that a later reference to it is refused instead of
+  // naming freed memory.
+  static void ObjectDestroyed(const XObject* pObject);
   int32_t iReadClassCount() const { return _iReadClasses; }
 
   // ---- writing
@@ -158,12 +183,37 @@ class XStream {
   // Calls the reader's result's _FinishInput and returns it (the nil object
   // for a reader that gave nothing).
   XObject* ObjectFinish(XObject* pObject, const XClass* pClass);
+  // One record of the form (the body of ReadObj); bOwned refuses a back
+  // reference to an object read before.
+  virtual XObject* ReadRecord(const XClass* pExpected, bool bOwned) = 0;
+  // The bookkeeping around ReadRecord: nesting, deferred actions, freeing
+  // the objects of a failed read and turning library exceptions into the
+  // program's.
+  XObject* ReadGuarded(const XClass* pExpected, bool bOwned);
+  // The checks of a back reference read by a record: the object of the
+  // index, which must be of the expected class (or nil) and, for an owned
+  // read, must not have been read before.
+  XObject* BackReference(int32_t iIndex, const XClass* pExpected, bool bOwned);
+  // Marks the object of a read index as completely read.
+  void ReadComplete(int32_t iIndex);
 
  private:
   struct ReadClassEntry {
     XClass* pClass;
     uint16_t w2Version;
   };
+  enum ReadState : uint8_t { READ_COMPLETE = 0, READ_IN_PROGRESS = 1, READ_GONE = 2 };
+  struct Deferred {
+    XObject* pOwner;  // null once the owner is destroyed
+    std::function<void()> fnAction;
+  };
+
+  // Frees what the failed outermost read made (cells above iFirst).
+  void ReadFailed(int32_t iFirst);
+  void RunDeferred();
+  void Forget(const XObject* pObject);
+  void ReadingRegister();
+  void ReadingUnregister();
 
   std::map<const XObject*, int32_t> _mapWritten;  // written objects, nil under 0
   std::map<const XClass*, int32_t> _mapClasses;   // written classes
@@ -175,4 +225,10 @@ class XStream {
   int32_t _iReadObjects = 0;
   int32_t _iObjectAnnounced = 0;
   XStreamListener* _pListener = nullptr;
+  std::vector<uint8_t> _vReadState;                          // per read cell
+  std::unordered_map<const XObject*, int32_t> _mapReadIndex;  // read object -> cell
+  std::vector<Deferred> _vDeferred;
+  std::unordered_multimap<const XObject*, size_t> _mapDeferredOwner;
+  int32_t _iReadDepth = 0;
+  bool _bRegistered = false;
 };

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <exception>
 
@@ -49,7 +51,25 @@ ZFStream::ZFStream(const char* pcPath, int iMode) : _iMode(iMode), _pFile(nullpt
   if (pcOpenMode && !_sPath.empty()) {
     const std::string sSystem = platform::os::SystemPath(_sPath);
     _pFile = gzopen(sSystem.c_str(), pcOpenMode);
+    struct stat st {};
+    if (_pFile && (iMode & ZF_READ) && ::stat(sSystem.c_str(), &st) == 0) {
+      _w8FileSize = static_cast<uint64_t>(st.st_size);
+    }
   }
+}
+
+uint64_t ZFStream::w8RemainingBound() {
+  if (!_pFile || bWriting() || _w8FileSize == UINT64_MAX) return UINT64_MAX;
+  const z_off_t lConsumed = gzoffset(_pFile);
+  if (lConsumed < 0) return UINT64_MAX;
+  const uint64_t w8Packed =
+      static_cast<uint64_t>(lConsumed) < _w8FileSize ? _w8FileSize - static_cast<uint64_t>(lConsumed) : 0;
+  // Deflate unpacks at most 1032 bytes per packed byte; the packed layer may
+  // hold unpacked bytes it has not delivered yet (less than 1 MiB).
+  constexpr uint64_t W8_RATIO = 1032;
+  constexpr uint64_t W8_LAYER_BUFFERS = 1u << 20;
+  return static_cast<uint64_t>(_w4BlockLength - (_w4Position < _w4BlockLength ? _w4Position : _w4BlockLength)) +
+         _w4LargeRemaining + w8Packed * W8_RATIO + W8_LAYER_BUFFERS;
 }
 
 ZFStream::~ZFStream() {

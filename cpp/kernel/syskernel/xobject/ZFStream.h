@@ -61,6 +61,11 @@ class ZFStream {
   // The read position in the current block, after reading the next block
   // when the current one is used up.
   uint32_t iBlockPosition();
+  // A bound on the unpacked bytes still to come when reading: the rest of
+  // the current block plus what the packed bytes left in the file can unpack
+  // to at most (deflate's largest ratio, 1032 to 1), plus the layer's
+  // buffers. UINT64_MAX when it cannot be told.
+  uint64_t w8RemainingBound();
   // Sets the read position within the current block (used with
   // iBlockPosition to look ahead and come back).
   void BlockPositionSet(uint32_t w4Position);
@@ -78,6 +83,7 @@ class ZFStream {
   uint32_t _w4BlockLength = 0;     // valid bytes of the buffer (reading)
   uint32_t _w4Position = 0;        // read position (reading) or fill level (writing)
   uint32_t _w4LargeRemaining = 0;  // unread bytes of a large block being read in parts
+  uint64_t _w8FileSize = UINT64_MAX;  // packed file size (reading), UINT64_MAX when unknown
   std::string _sPath;
   uint8_t _abBuffer[W4_BUFFER];
 

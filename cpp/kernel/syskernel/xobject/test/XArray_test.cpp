@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +49,35 @@ TEST_F(XArrayTest, NewCellsHoldTheNilObjectAndIterationDeliversThem) {
     ++iCount;
   }
   EXPECT_EQ(iCount, 3);
+}
+
+// Appends, explicit sizes and clears in any mix keep exactly the cells a
+// plain vector of the same operations keeps (the block grows ahead of the
+// size and shrinks again when much too large).
+TEST_F(XArrayTest, AppendsAndResizesKeepTheCellsOfAVector) {
+  XInteger a(1), b(2);
+  XArray arr(1);
+  std::vector<XObject*> v(1, pXNil());
+  std::mt19937 rng(7);
+  for (int i = 0; i < 20000; ++i) {
+    const unsigned u = rng() % 100;
+    if (u < 90) {
+      XObject* p = (u % 2) ? static_cast<XObject*>(&a) : &b;
+      arr.Add(p);
+      v.push_back(p);
+    } else if (u < 95) {
+      const uint32_t n = 1 + rng() % (static_cast<uint32_t>(v.size()) + 8);
+      arr.ReSize(n);
+      v.resize(n, pXNil());
+    } else {
+      const int32_t k = static_cast<int32_t>(rng() % v.size());
+      arr.Clear(k);
+      v[static_cast<size_t>(k)] = pXNil();
+    }
+    ASSERT_EQ(arr.w4Size(), v.size());
+  }
+  for (size_t i = 0; i < v.size(); ++i) ASSERT_EQ(arr[static_cast<int32_t>(i)], v[i]) << i;
+  EXPECT_EQ(arr.Capacity(), static_cast<int32_t>(v.size()));
 }
 
 TEST_F(XArrayTest, AddRemoveAndResizeKeepOrMoveTheCells) {

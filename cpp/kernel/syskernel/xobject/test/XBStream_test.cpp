@@ -424,6 +424,19 @@ TEST_P(XStreamDamagedMedium, TruncatedAndBadIndexAreReported) {
   }
 }
 
+// A count beyond what the medium still holds is refused before anything is
+// read or allocated for it, on every binary medium (packed and storage
+// streams included).
+TEST_P(XStreamDamagedMedium, CountBeyondTheMediumIsRefused) {
+  const Medium& m = MediumNamed(GetParam());
+  const std::string s =
+      Bytes().W(OBJ_CLASS).W(2).Cls("XObject", 1).Cls("XTstNode", 2).Name("n").W(1).W(0x10000000).W(OBJ_REF).W(0).s;
+  m.fnPut(sTempDir(), s);
+  const StackEntry e = kalvtest::ExpectFileError(
+      [&] { m.fnRead(sTempDir(), [&](XStream& r) { r.ReadObj(XTstNode::ClassObj()); }); }, FILE_ERR_READ);
+  EXPECT_NE(e.sText.find("count of references (268435456) exceeds the stream"), std::string::npos) << e.sText;
+}
+
 INSTANTIATE_TEST_SUITE_P(Media, XStreamDamagedMedium, ::testing::Values("BinaryFile", "Memory", "Packed", "Storage"));
 
 // ---------------------------------------------------------------- medium operations

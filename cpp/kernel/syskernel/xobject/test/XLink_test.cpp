@@ -162,11 +162,15 @@ TEST_F(XLinkTest, RemovingALinkMovesTheCursorToItsSuccessor) {
 // ---------------------------------------------------------------- structural reports
 
 TEST_F(XLinkTest, StructuralFaultsAreReportedAndLeaveTheListsWhole) {
-  XTstLink l1(1), l2(2), l3(3), lOther(9), lFree(7);
+  // The other list's link 9 lies inside its chain: its neighbours point
+  // back at it just as a member's would.
+  XTstLink l1(1), l2(2), l3(3), l8(8), lOther(9), l10(10), lFree(7);
   XLinkList list, other;
   list.AddLink(&l1);
   list.AddLink(&l2);
+  other.AddLink(&l8);
   other.AddLink(&lOther);
+  other.AddLink(&l10);
   struct Case {
     std::function<void()> fn;
     std::string sDetail;
@@ -181,6 +185,8 @@ TEST_F(XLinkTest, StructuralFaultsAreReportedAndLeaveTheListsWhole) {
       {[&] { list.AddAfter(&l3, &lOther); }, "XLinkList::AddAfter / Missing Link"},
       {[&] { list.RemoveLink(&lFree); }, "XLinkList::Remove / Link not in List"},
       {[&] { list.RemoveLink(&lOther); }, "XLinkList::Remove / Link not in List"},
+      {[&] { list.RemoveLink(&l10); }, "XLinkList::Remove / Link not in List"},
+      {[&] { list.AddBefore(&l3, &lOther); }, "XLinkList::AddBefore / Missing Link"},
       {[&] { list.AddLink(XNILLINK); }, "XLinkList::Add / Missing Link"},
       {[&] { list.w4MoveListDataFrom(other); }, "XLinkList::w4MoveListDataFrom:\tWrong usage"},
   };
@@ -190,7 +196,7 @@ TEST_F(XLinkTest, StructuralFaultsAreReportedAndLeaveTheListsWhole) {
     ASSERT_EQ(ReportsWith(c.sDetail).size(), 1u) << c.sDetail;
     EXPECT_EQ(ReportsWith(c.sDetail)[0].sModule, "cpp\\kernel\\syskernel\\xobject\\src\\XLinkList");
     EXPECT_EQ(Ids(list), (std::vector<int32_t>{1, 2})) << c.sDetail;
-    EXPECT_EQ(Ids(other), (std::vector<int32_t>{9})) << c.sDetail;
+    EXPECT_EQ(Ids(other), (std::vector<int32_t>{8, 9, 10})) << c.sDetail;
     EXPECT_FALSE(l3.bIsChained());
     EXPECT_EQ(XNILLINK->pLinkNext(), nullptr);
   }
@@ -238,10 +244,17 @@ TEST_F(XLinkTest, MoveListDataTakesTheWholeChain) {
   XLinkList from, to;
   from.AddLink(&l1);
   from.AddLink(&l2);
+  EXPECT_EQ(l1.pList(), &from);
   EXPECT_EQ(to.w4MoveListDataFrom(from), 2);
   EXPECT_EQ(Ids(to), (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(from.Size(), 0);
   EXPECT_EQ(from.pFirst(), XNILLINK);
+  // The links moved with the chain: the new list can take them out.
+  EXPECT_EQ(l1.pList(), &to);
+  EXPECT_EQ(l2.pList(), &to);
+  to.RemoveLink(&l2);
+  EXPECT_EQ(Ids(to), (std::vector<int32_t>{1}));
+  EXPECT_EQ(l2.pList(), nullptr);
   to.RemoveAll();
 }
 

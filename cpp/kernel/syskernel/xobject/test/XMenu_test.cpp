@@ -10,6 +10,7 @@
 
 #include "kernel/syskernel/system/FileName.h"
 #include "kernel/syskernel/system/FStream.h"
+#include "kernel/syskernel/xobject/XArray.h"
 #include "kernel/syskernel/xobject/XBStream.h"
 #include "kernel/syskernel/xobject/XPara.h"
 #include "platform/heap/HeapKeeper.h"
@@ -212,6 +213,35 @@ TEST_F(XMenuTest, EmptyAndDamagedMenuFiles) {
   file.Set(sPath("huge.mc").c_str());
   kalvtest::ExpectProgramException([&] { XMenu::FileRead(file); }, EXC_FILE);
   EXPECT_EQ(XMenu::rMenuList().Size(), iBefore);
+}
+
+// A pane owns its title: a stored title that names another pane's title is
+// refused, and what the read made is freed.
+TEST_F(XMenuTest, PaneTitleSharedWithAnotherPaneIsRefused) {
+  const int32_t iLabels = XMenLabel::ClassObj()->i4Instances();
+  const int32_t iPanes = XMenPane::ClassObj()->i4Instances();
+  std::string s;
+  {
+    XArray arr(2);
+    XMenPane p1("one", new XMenLabel("title"));
+    XMenPane p2("two", nullptr);
+    arr.AtPutRaw(0, &p1);
+    arr.AtPutRaw(1, &p2);
+    XBMStream out;
+    out.StoreObject(&arr);
+    s.assign(reinterpret_cast<const char*>(out.pbData()), out.w4Size());
+  }
+  // The second pane's title (the last record, nil) becomes a reference to
+  // the first pane's title: object 3 (array 1, pane 2, title 3).
+  const std::string sNilRef("\0\0\0\3\0\0\0\0", 8);
+  ASSERT_EQ(s.substr(s.size() - 8), sNilRef);
+  s.replace(s.size() - 4, 4, std::string("\0\0\0\3", 4));
+  XBMStream in;
+  in.SetData(s.data(), static_cast<uint32_t>(s.size()));
+  const kalvtest::StackEntry e = kalvtest::ExpectFileError([&] { in.ReadObj(XArray::ClassObj()); }, FILE_ERR_READ);
+  EXPECT_NE(e.sText.find("is shared where the reader owns its object"), std::string::npos) << e.sText;
+  EXPECT_EQ(XMenLabel::ClassObj()->i4Instances(), iLabels);
+  EXPECT_EQ(XMenPane::ClassObj()->i4Instances(), iPanes);
 }
 
 TEST_F(XMenuTest, TraversalOrders) {

@@ -102,7 +102,7 @@ class XParaTest : public KalvTest {
     _pTypeA->AddDependent(&_Rec);
   }
   void TearDown() override {
-    _pTypeA->RemoveDependent(&_Rec);
+    if (_pTypeA) _pTypeA->RemoveDependent(&_Rec);
     _pTypeA.reset();
     _pTypeB.reset();
     _pDefaultA.reset();
@@ -198,6 +198,20 @@ TEST_F(XParaTest, DefaultSetIsNotRemovableWhileOtherSetsExist) {
   EXPECT_EQ(_pTypeA->pDefault(), nullptr);
   EXPECT_EQ(_pTypeA->pCurrent(), nullptr);
   EXPECT_EQ(_pTypeA->iParaCount(), 0);
+}
+
+// A set taken out of its type no longer names it, so that it can outlive
+// the type: its destructor then touches nothing of the type.
+TEST_F(XParaTest, SetTakenOutOfItsTypeOutlivesTheType) {
+  XParaTstA* p = New("Loose");
+  EXPECT_EQ(p->pType(), _pTypeA.get());
+  _pTypeA->ParaRemove(p);
+  EXPECT_EQ(p->pType(), nullptr);
+  EXPECT_EQ(Names(), (std::vector<std::string>{""}));
+  _pTypeA.reset();
+  delete p;
+  // The default set of the fixture, taken out by the type's destructor.
+  EXPECT_EQ(_pDefaultA->pType(), nullptr);
 }
 
 TEST_F(XParaTest, CurrentSetOfAnotherTypeIsRefused) {
