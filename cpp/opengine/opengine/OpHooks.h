@@ -1,0 +1,72 @@
+// The calls of the model engine into the layers above it.
+//
+// The model tree calls graphic attributes, conditions, the layer environment
+// of compound files, the application's messages and defaults, and the
+// display. Those live in folders above this one, so the calls go through one
+// interface whose operations do the neutral thing here (nothing, no class,
+// "not handled"). The higher layers install their implementation at start-up
+// with OpHooksSet; tests install recording fakes.
+#pragma once
+
+#include <cstdint>
+
+class AttrOwner;
+class XAttribute;
+class XBStream;
+class XClass;
+class XObject;
+class XOpModel;
+class XOpObject;
+
+class OpHooks {
+ public:
+  virtual ~OpHooks() = default;
+
+  // ---- graphic attributes (display objects of elements)
+  // The class of the graphic attributes (matched with derived classes);
+  // null while there is none.
+  virtual const XClass* pGrfAttClass() { return nullptr; }
+  // The attribute removes its display objects from their drawing.
+  virtual void GrfRemove(XAttribute* pAtt) { (void)pAtt; }
+  // The attribute recomputes and applies its display modes (with redraw).
+  virtual void GrfDisplayModesUpdate(XAttribute* pAtt, int bRedraw) {
+    (void)pAtt;
+    (void)bRedraw;
+  }
+
+  // ---- conditions
+  // The class of the conditions; null while there is none.
+  virtual const XClass* pConditionClass() { return nullptr; }
+  // The condition re-evaluates; answers 0 when it does not hold.
+  virtual int eConditionReEvaluate(XAttribute* pAtt, int iFlag) {
+    (void)pAtt;
+    (void)iFlag;
+    return 1;
+  }
+
+  // ---- the layer environment of storage nodes in compound files
+  // Writes the layers used in the node's subtree.
+  virtual void LayerEnvStore(XBStream& rStream, XOpObject* pNode) {
+    (void)rStream;
+    (void)pNode;
+  }
+  // Reads what LayerEnvStore wrote, before and after the node's children.
+  virtual void LayerEnvReadBegin(XBStream& rStream) { (void)rStream; }
+  virtual void LayerEnvReadEnd(XBStream& rStream) { (void)rStream; }
+
+  // ---- store markers of groups (store properties of the model I/O)
+  // Takes the store marker off the object (read and removed): 1 when the
+  // object was the current one of its kind when it was stored, 0 when it
+  // carries an unset marker, -1 when it carries none.
+  virtual int iStoreMarkerTake(XOpObject* pObject) {
+    (void)pObject;
+    return -1;
+  }
+  // Puts a set store marker on the object before it is stored.
+  virtual void StoreMarkerSet(XOpObject* pObject) { (void)pObject; }
+};
+
+// The installed hooks (the neutral ones while none are installed).
+OpHooks& rOpHooks();
+// Installs the hooks (null: the neutral ones); returns the previous ones.
+OpHooks* OpHooksSet(OpHooks* pHooks);
