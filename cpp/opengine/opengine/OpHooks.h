@@ -64,6 +64,39 @@ class OpHooks {
   }
   // Puts a set store marker on the object before it is stored.
   virtual void StoreMarkerSet(XOpObject* pObject) { (void)pObject; }
+
+  // ---- grids of 2D sketchboards (graphic attributes of the display)
+  virtual void GridShow(XOpObject* pSkB, int iMode) {
+    (void)pSkB;
+    (void)iMode;
+  }
+  virtual void GridRemove(XOpObject* pSkB) { (void)pSkB; }
+  virtual void GridRedraw(XOpObject* pSkB) { (void)pSkB; }
+
+  // ---- the model-I/O interface of the active module
+  // Kind and display state of a drawing sketchboard of a file that did not
+  // store them; the display option of an old drawing or space.
+  virtual int iIoDraftBoardKind() { return 1; }
+  virtual int iIoDraftBoardState() { return 0; }
+  virtual int iIoDisplayOption() { return 1; }
+  // The application's model hook: builds the default contents of a model
+  // (drawing, space, sketchboards) and makes them active.
+  virtual void ModelHook(XOpModel* pModel) { (void)pModel; }
+  // The application's hook for spaces of files before class version 9.
+  virtual void OldSpaceHook(XOpObject* pSpace) { (void)pSpace; }
+  // Binary stores beside a solids sketchboard, a space and a model ("Textures",
+  // "SceneGraph", "Images", "Embedded"): written and read in structured
+  // storages only.
+  virtual void SideStore(XBStream& rStream, XObject* pOwner, const char* pcStore) {
+    (void)rStream;
+    (void)pOwner;
+    (void)pcStore;
+  }
+  virtual void SideRead(XBStream& rStream, XObject* pOwner, const char* pcStore) {
+    (void)rStream;
+    (void)pOwner;
+    (void)pcStore;
+  }
 };
 
 // The installed hooks (the neutral ones while none are installed).

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <type_traits>
 
@@ -107,3 +108,13 @@ class OpImageRestorer : public OpImageIo {
  private:
   LogImageReader& _rReader;
 };
+
+// The image of an object whose leading part (the bases it shares with the
+// object model: link pointers, attribute chain ends, tree links) holds plain
+// values and pointers only: that part as its bytes, then the state records.
+LogMemHandle& OpImageSave(LogMemHandle& rHandle, const void* pRaw, uint32_t w4Raw,
+                          const std::function<void(OpImageIo&)>& fnState);
+// Restores what OpImageSave wrote; false when the image is shorter than the
+// object's state (the object is left as far as it was read).
+bool OpImageRestore(const LogMemHandle& rHandle, void* pRaw, uint32_t w4Raw,
+                    const std::function<void(OpImageIo&)>& fnState);

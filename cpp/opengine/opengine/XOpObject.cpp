@@ -683,32 +683,15 @@ uint32_t XOpObject::w4RawImageSize() const {
 
 LogMemHandle& XOpObject::SaveImage(LogMemHandle& rHandle) {
   ImageSaveBegin();
-  OpImageSizer sizer;
-  ImageState(sizer);
-  const uint32_t w4Raw = w4RawImageSize();
-  rHandle = LogMemHandle(w4Raw + sizer.w4Size());
-  if (char* pImage = static_cast<char*>(rHandle.pAddress())) {
-    std::memcpy(pImage, pRawImageStart(), w4Raw);
-    LogImageWriter writer(pImage + w4Raw, sizer.w4Size());
-    OpImageSaver saver(writer);
-    ImageState(saver);
-  }
+  OpImageSave(rHandle, pRawImageStart(), w4RawImageSize(), [this](OpImageIo& rIo) { ImageState(rIo); });
   ImageSaveEnd();
   return rHandle;
 }
 
 void XOpObject::RestoreImage(const LogMemHandle& rHandle) {
   ImageRestoreBegin();
-  const char* pImage = static_cast<const char*>(rHandle.pAddress());
-  const uint32_t w4Raw = w4RawImageSize();
-  const uint32_t w4Size = rHandle.w4DataSize();
-  if (pImage && w4Size >= w4Raw) {
-    std::memcpy(const_cast<void*>(pRawImageStart()), pImage, w4Raw);
-    LogImageReader reader(pImage + w4Raw, w4Size - w4Raw);
-    OpImageRestorer restorer(reader);
-    ImageState(restorer);
-    if (restorer.bOverflow())
-      XERROR(PC_MODULE, 4, ErrInternalInconsistent, "XOpObject::RestoreImage:\timage shorter than the state");
-  }
+  if (!OpImageRestore(rHandle, const_cast<void*>(pRawImageStart()), w4RawImageSize(),
+                      [this](OpImageIo& rIo) { ImageState(rIo); }))
+    XERROR(PC_MODULE, 4, ErrInternalInconsistent, "XOpObject::RestoreImage:\timage shorter than the state");
   ImageRestoreEnd();
 }

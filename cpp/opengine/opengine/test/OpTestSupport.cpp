@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kernel/cadkernel/geometry/GeometryInit.h"
 #include "kernel/syskernel/xobject/XLink.h"
 
 XCLASS_DEFINE_STORED(OpTstLeaf, "OpTstLeaf", XOpObject, 2);
@@ -140,6 +141,7 @@ XObject* FromBinary(const std::string& s) {
 
 void OpTest::SetUp() {
   KalvTest::SetUp();
+  if (!bGeometryStarted()) GeometryInit();
   rApp().bErrorContinue = true;
   OpHooksSet(&hooks);
 }

@@ -1,0 +1,3 @@
+#include "opengine/opengine/OpTargets.h"
+
+void OpTargetUpdate(OpTarget) {}
