@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "kernel/syskernel/system/Strg.h"
+
 class AttrOwner;
 class XAttribute;
 class XBStream;
@@ -84,6 +86,41 @@ class OpHooks {
   virtual void ModelHook(XOpModel* pModel) { (void)pModel; }
   // The application's hook for spaces of files before class version 9.
   virtual void OldSpaceHook(XOpObject* pSpace) { (void)pSpace; }
+  // ---- the op manager's calls into the application and the display
+  // Start and end of the parts of the model engine that live above it
+  // (element-creation defaults, selection lists, symbol lists, auxiliary
+  // models of the browsers, workspace manager, 3D constraints).
+  virtual void EngineStart(XObject* pOpMan) { (void)pOpMan; }
+  virtual void EngineEnd(XObject* pOpMan) { (void)pOpMan; }
+  // A sketchboard-change event posted to the actions (old board may be null).
+  virtual void SkBChangeEventPost(XOpObject* pOld, XOpObject* pNew, XOpModel* pModel) {
+    (void)pOld;
+    (void)pNew;
+    (void)pModel;
+  }
+  // The display-update bracket of a quick sketchboard switch.
+  virtual void GrfUpdateBegin() {}
+  virtual void GrfUpdateEnd() {}
+  // The display of a 2D sketchboard as the active one (flag) or an inactive
+  // one: the elements' look, status values, the graphic window.
+  virtual void SkB2DisplayActivate(XOpObject* pSkB, int iFlag) {
+    (void)pSkB;
+    (void)iFlag;
+  }
+  virtual void SkB2DisplayDeactivate(XOpObject* pSkB) { (void)pSkB; }
+  // The pick mode of a 2D sketchboard's drawing (0, 1 or 2).
+  virtual void PickModeSet(XOpObject* pSkB, int iMode) {
+    (void)pSkB;
+    (void)iMode;
+  }
+  // The directory of new models or templates ("" for the home directory).
+  virtual Strg sDefaultModelDir(int bTemplate) {
+    (void)bTemplate;
+    return Strg();
+  }
+  // The application's hook for a model opened in place of the current one.
+  virtual void ModelOpenHook(XOpModel* pModel) { (void)pModel; }
+
   // Binary stores beside a solids sketchboard, a space and a model ("Textures",
   // "SceneGraph", "Images", "Embedded"): written and read in structured
   // storages only.

@@ -58,7 +58,11 @@ void XOpGroup::ReadGroup(Stream& rStream) {
   }
   if (w2V > 3) rStream >> _stGrp.iKind;
   if (_stGrp.iKind == 0) _stGrp.iKind = iKindCompute();
-  if (w2V > 4) rStream >> _stGrp.bConstraintState;
+  if (w2V > 4) {
+    XBOOL bState = FALSE;
+    rStream >> bState;
+    _stGrp.bConstraintState = bState ? 1 : 0;
+  }
 }
 
 XOpGroup::XOpGroup(XAStream& rStream, uint16_t w2Version, XClass* pCls)

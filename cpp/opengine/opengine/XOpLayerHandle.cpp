@@ -273,6 +273,11 @@ void XOpLayerHandle::NameIndexBuild() {
   });
 }
 
+void XOpLayerHandle::NameIndexClear() {
+  rIndex().map.clear();
+  rIndex().pOwner = nullptr;
+}
+
 XLayer* XOpLayerHandle::pLayerOfStoredName(const char* pcName) const {
   NameIndex& rIdx = rIndex();
   if (!rIdx.pOwner) return _st.apSlots[SLOT_GEOMETRY];

@@ -76,6 +76,8 @@ class XOpLayerHandle : public XOpObject {
   // the root for an empty name).
   XLayer* pLayerOfStoredName(const char* pcName) const;
 
+  // Forgets the layer-name index (the end of the model engine).
+  static void NameIndexClear();
   // The dimension keys by role 0-4.
   static const char* pcDimKey(int iRole);
 

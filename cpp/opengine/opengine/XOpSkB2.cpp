@@ -72,9 +72,9 @@ XOpSkB2::XOpSkB2(XBStream& rStream, uint16_t w2Version, XClass* pCls)
   rStream >> _stSkB2.bLimitsOn;
 }
 
-XOpSkB2::~XOpSkB2() {
-  if (_stSkB2.pSheet && _stSkB2.pSheet->eLog() != LOG_UNDEFINED) delete _stSkB2.pSheet;
-}
+// The sheet logs itself: it is released by the board's erase (and by the
+// undo history for boards the history frees), never by the destructor.
+XOpSkB2::~XOpSkB2() = default;
 
 void XOpSkB2::LimitsCheck() {
   const double dEps = Eps();

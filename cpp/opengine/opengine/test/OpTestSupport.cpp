@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "kernel/cadkernel/geometry/GeometryInit.h"
+#include "kernel/cadkernel/geometry/XPlane.h"
+#include "opengine/opengine/XOpDraft.h"
+#include "opengine/opengine/XOpGroup.h"
+#include "opengine/opengine/XOpModel.h"
+#include "opengine/opengine/XOpSkB3.h"
 #include "kernel/syskernel/xobject/XLink.h"
 
 XCLASS_DEFINE_STORED(OpTstLeaf, "OpTstLeaf", XOpObject, 2);
@@ -78,7 +83,27 @@ class XAStrStream : public XAStream {
 
 }  // namespace
 
+std::string RecordingHooks::Name(XOpObject* p) { return optest::NameOf(p); }
+
+void RecordingHooks::ModelHook(XOpModel* pModel) {
+  ++iModelHooks;
+  optest::ModelDefaultsCreate(pModel);
+}
+
 namespace optest {
+
+void ModelDefaultsCreate(XOpModel* pModel) {
+  auto* pDraft = new XOpDraft("WORKING_DRAFT");
+  auto* pSpace = new XOpSpace("WORKING_SPACE");
+  pModel->AddChild(pDraft);
+  pModel->AddChild(pSpace);
+  pModel->AddChild(new XOpSkB2Draft("DRAFT_PLANE", XOpSkB2Draft::KIND_PLANE, 0), pDraft);
+  pModel->AddChild(new XOpSkB2Draft("STANDARD_SHEET", XOpSkB2Draft::KIND_SHEET, 0), pDraft);
+  const char* apcPlanes[3] = {"WORKINGPLANE", "WORKINGPLANE_YZ", "WORKINGPLANE_ZX"};
+  for (int i = 0; i < 3; ++i)
+    pModel->AddChild(new XOpSkB2Constr(apcPlanes[i], *XPlane::pStandard(i), Color(5), 0, 0), pSpace);
+  pModel->AddChild(new XOpSkB3Solids("WORKSPACE"), pSpace);
+}
 
 OpTstGrf* Grf(XOpObject* p, const char* pcTag) {
   auto* pAtt = new OpTstGrf(pcTag);
@@ -90,6 +115,11 @@ OpTstGrf* Grf(XOpObject* p, const char* pcTag) {
 std::string NameOf(XOpObject* p) {
   if (auto* pL = dynamic_cast<OpTstLeaf*>(p)) return pL->sName().pcStr();
   if (auto* pB = dynamic_cast<OpTstBox*>(p)) return pB->sName().pcStr();
+  if (auto* pS = dynamic_cast<XOpSketchBoard*>(p)) return pS->sName().pcStr();
+  if (auto* pG = dynamic_cast<XOpGroup*>(p)) return pG->sName().pcStr();
+  if (auto* pD = dynamic_cast<XOpDraft*>(p)) return pD->sName().pcStr();
+  if (auto* pS = dynamic_cast<XOpSpace*>(p)) return pS->sName().pcStr();
+  if (auto* pM = dynamic_cast<XOpModel*>(p)) return pM->sName().pcStr();
   return p ? p->pcClassName() : "null";
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,37 @@ class RecordingHooks : public OpHooks {
   void GrfDisplayModesUpdate(XAttribute* p, int b) override {
     vCalls.push_back("update " + static_cast<OpTstGrf*>(p)->sTag + " " + std::to_string(b));
   }
+  void GridShow(XOpObject* p, int iMode) override { Rec("grid on " + Name(p) + " " + std::to_string(iMode)); }
+  void GridRemove(XOpObject* p) override { Rec("grid off " + Name(p)); }
+  void GridRedraw(XOpObject* p) override { Rec("grid redraw " + Name(p)); }
+  void SkBChangeEventPost(XOpObject* pOld, XOpObject* pNew, XOpModel*) override {
+    Rec("event " + (pOld ? Name(pOld) : std::string("-")) + " > " + Name(pNew));
+  }
+  void GrfUpdateBegin() override { Rec("grf begin"); }
+  void GrfUpdateEnd() override { Rec("grf end"); }
+  void SkB2DisplayActivate(XOpObject* p, int i) override { Rec("show active " + Name(p) + " " + std::to_string(i)); }
+  void SkB2DisplayDeactivate(XOpObject* p) override { Rec("show inactive " + Name(p)); }
+  void PickModeSet(XOpObject* p, int i) override { Rec("pick " + Name(p) + " " + std::to_string(i)); }
+  void ModelHook(XOpModel* pModel) override;
+  // Store markers of the compound files: the set of marked objects.
+  int iStoreMarkerTake(XOpObject* p) override {
+    auto it = setMarked.find(p);
+    if (it == setMarked.end()) return -1;
+    setMarked.erase(it);
+    return 1;
+  }
+  void StoreMarkerSet(XOpObject* p) override { setMarked.insert(p); }
+  void EngineStart(XObject*) override { Rec("engine start"); }
+  void EngineEnd(XObject*) override { Rec("engine end"); }
+  bool bRecordBoards = false;
+  std::set<XOpObject*> setMarked;
+  int iModelHooks = 0;
+
+ private:
+  void Rec(const std::string& s) {
+    if (bRecordBoards) vCalls.push_back(s);
+  }
+  static std::string Name(XOpObject* p);
 };
 
 namespace optest {
@@ -128,6 +160,17 @@ XObject* FromText(const std::string& s);
 std::string BinaryOf(XObject* p);
 XObject* FromBinary(const std::string& s);
 
+}  // namespace optest
+
+class XOpModel;
+
+namespace optest {
+// The application's default contents of a new model: a drawing
+// "WORKING_DRAFT" with the boards "DRAFT_PLANE" (kind 1) and "STANDARD_SHEET"
+// (kind 0), a space "WORKING_SPACE" with the construction planes
+// "WORKINGPLANE", "WORKINGPLANE_YZ", "WORKINGPLANE_ZX" and the solids board
+// "WORKSPACE".
+void ModelDefaultsCreate(XOpModel* pModel);
 }  // namespace optest
 
 // Reports do not end the test; the hooks are the recording ones.

@@ -1,3 +1,0 @@
-#include "opengine/opengine/OpTargets.h"
-
-void OpTargetUpdate(OpTarget) {}

@@ -1,0 +1,98 @@
+// XOpMan: the op manager, the one object through which the program reaches
+// the model it works on. It keeps the open models and the current one, and
+// eight target objects naming the current model and its active layer table,
+// drawing, space, 2D and 3D sketchboards and 2D and 3D groups; windows and
+// tools register as dependents of the targets. Its construction is the start
+// of the model engine and its erasure the end: the process-wide state of the
+// engine is set up and released there.
+#pragma once
+
+#include <vector>
+
+#include "kernel/syskernel/xobject/XLink.h"
+#include "kernel/syskernel/xobject/XObjInfo.h"
+#include "opengine/opengine/OpTargets.h"
+
+class XDependLogHandler;
+class XOpDraft;
+class XOpGroup;
+class XOpLayerHandle;
+class XOpModel;
+class XOpSketchBoard;
+class XOpSkB2;
+class XOpSkB2Constr;
+class XOpSkB3;
+class XOpSpace;
+
+class XOpMan : public XObject {
+  XCLASS_DECLARE(XOpMan, XObject)
+ public:
+  // Starts the model engine with the current model (may be null).
+  explicit XOpMan(XOpModel* pModel);
+  XOpMan(const XOpMan&) = delete;
+  XOpMan& operator=(const XOpMan&) = delete;
+  ~XOpMan() override;
+
+  void Print(const char* pcHeading = nullptr) const override;
+  // Ends the model engine: the open models, the targets and the handler go.
+  int Erase() override;
+
+  // The op manager (null while there is none).
+  static XOpMan* pInstance();
+
+  // ---- access (kind 5 of the program exception without a current model
+  // where the model itself is read)
+  static XOpModel* pModelAct();
+  static XOpLayerHandle* pLayerHandle();
+  static XOpDraft* pDraftAct();
+  // The nil object when there is no active space.
+  static XObject* pSpaceAct();
+  static XOpSkB2* pSkB2Act();
+  static XObject* pSkB3Act();
+  static XOpGroup* pGroupAct();
+  static XOpGroup* pGroup3Act();
+  static XOpSkB2* pSkB2ActDirect();
+  static XOpGroup* pGroupActDirect();
+  static XTargetObject* pTarget(OpTarget eTarget);
+  static XDependLogHandler* pDependLogHandler();
+  XLinkList& rModelList() { return _llModels; }
+
+  // ---- models
+  int eModelNew(const char* pcName);
+  int eModelRemove(const char* pcName, int bDelete);
+  XOpModel* pModelByName(const char* pcName);
+  int eModelActSet(const char* pcName);
+  int eModelActSetQuiet(const char* pcName);
+  XOpModel* pModelReplace(XOpModel* pModel);
+  void ModelNameSet(const char* pcName);
+
+  // ---- names
+  static Strg sDefaultFileName(int bTemplate);
+  static int bModelUntitled(XOpModel* pModel);
+  // 1 when the name may be given to a new construction plane.
+  static int bCPlaneNameOk(const char* pcName, int bQuiet, const std::vector<XOpSkB2Constr*>* pPlanes = nullptr);
+  static Strg sUniqueName(const char* pcBase, int bQuiet);
+
+  // ---- saved mark
+  void ModelSavedMark();
+  int bModelChanged() const;
+
+ private:
+  int ModelActSet(const char* pcName, bool bNotify);
+  void TargetsRelate(bool bRegister);
+
+  XOpModel* _pModelAct = nullptr;
+  XLinkList _llModels;
+  XTargetObject* _apTargets[8] = {};
+  XDependLogHandler* _pDependLogHandler = nullptr;
+  int32_t _iSavedState = 0;
+  int32_t _bModelSwitched = 0;
+};
+
+// Activation of the user's working objects (0 done, 1 refused).
+int eSkB2ActSet(XOpModel* pModel, XOpSkB2* pSkB);
+int eSkB3ActSet(XOpModel* pModel, XOpSkB3* pSkB);
+int eDraftActSet(XOpModel* pModel, XOpDraft* pDraft);
+int eSpaceActSet(XOpModel* pModel, XOpSpace* pSpace);
+// Removes a 2D sketchboard; the last one of its kind stays (message).
+int eSkB2Remove(XOpModel* pModel, XOpSkB2* pSkB);
