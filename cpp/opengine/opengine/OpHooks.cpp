@@ -1,5 +1,7 @@
 #include "opengine/opengine/OpHooks.h"
 
+#include "opengine/opengine/XAttStoreProps.h"
+
 namespace {
 
 OpHooks*& rpInstalled() {
@@ -20,3 +22,6 @@ OpHooks* OpHooksSet(OpHooks* pHooks) {
   rpInstalled() = pHooks;
   return pOld;
 }
+
+int OpHooks::iStoreMarkerTake(XOpObject* pObject, int32_t iMark) { return XAttStoreProps::Take(pObject, iMark); }
+void OpHooks::StoreMarkerSet(XOpObject* pObject, int32_t iMark) { XAttStoreProps::Set(pObject, iMark); }

@@ -56,16 +56,15 @@ class OpHooks {
   virtual void LayerEnvReadBegin(XBStream& rStream) { (void)rStream; }
   virtual void LayerEnvReadEnd(XBStream& rStream) { (void)rStream; }
 
-  // ---- store markers of groups (store properties of the model I/O)
-  // Takes the store marker off the object (read and removed): 1 when the
-  // object was the current one of its kind when it was stored, 0 when it
-  // carries an unset marker, -1 when it carries none.
-  virtual int iStoreMarkerTake(XOpObject* pObject) {
-    (void)pObject;
-    return -1;
-  }
-  // Puts a set store marker on the object before it is stored.
-  virtual void StoreMarkerSet(XOpObject* pObject) { (void)pObject; }
+  // ---- store markers of compound files (XAttStoreProps by default)
+  // The relation a marker stands for: the current board (or target group) of
+  // its parent, or the active sketchboard, drawing or space of the model.
+  enum StoreMark : int32_t { MARK_CURRENT = 1, MARK_ACTIVE = 2 };
+  // Takes the marker of that relation off the object (read and removed): 1
+  // when the object carried it, -1 when not.
+  virtual int iStoreMarkerTake(XOpObject* pObject, int32_t iMark = MARK_CURRENT);
+  // Puts a marker of that relation on the object before it is stored.
+  virtual void StoreMarkerSet(XOpObject* pObject, int32_t iMark = MARK_CURRENT);
 
   // ---- grids of 2D sketchboards (graphic attributes of the display)
   virtual void GridShow(XOpObject* pSkB, int iMode) {
@@ -120,6 +119,25 @@ class OpHooks {
   }
   // The application's hook for a model opened in place of the current one.
   virtual void ModelOpenHook(XOpModel* pModel) { (void)pModel; }
+
+  // ---- the structured-storage steps of a compound model file (the storage
+  // model calls them around loading and storing; the workspace layer writes
+  // its environment into "ENV" and "GLOBAL" there).
+  enum StgStep : int32_t {
+    STG_PRE_LOAD, STG_PRE_LOAD_MODEL, STG_PRE_LOAD_ENV, STG_POST_LOAD_ENV, STG_POST_LOAD_MODEL, STG_POST_LOAD,
+    STG_ABORT_LOAD, STG_PRE_STORE, STG_STORE_PARA_FACADE, STG_STORE_LAYER_ENV, STG_STORE_ENV_OBJECTS,
+    STG_STORE_UDO_CLASS_EXT, STG_POST_STORE, STG_ABORT_STORE
+  };
+  virtual void StructStg(StgStep eStep, XObject* pStgModel) {
+    (void)eStep;
+    (void)pStgModel;
+  }
+  // The repair of a loaded model; answers the number of references it could
+  // not fix.
+  virtual int32_t iRepairModel(XObject* pLoaded) {
+    (void)pLoaded;
+    return 0;
+  }
 
   // Binary stores beside a solids sketchboard, a space and a model ("Textures",
   // "SceneGraph", "Images", "Embedded"): written and read in structured

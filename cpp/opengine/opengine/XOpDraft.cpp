@@ -8,6 +8,8 @@
 #include "kernel/syskernel/xobject/XBStream.h"
 #include "kernel/syskernel/xobject/XValue.h"
 #include "opengine/opengine/OpHooks.h"
+#include "opengine/opengine/XStgModel.h"
+#include "opengine/opengine/XOpModel.h"
 #include "opengine/opengine/XOpSkB3.h"
 
 XCLASS_DEFINE_FULL(XOpDraft, "XOpDraft", XOpParent, 7, XCLASS_READERS(XOpDraft), 1);
@@ -217,6 +219,7 @@ XObject* XOpDraft::pAddStgChildAfter(XObject* pChild, XObject* pAfter) {
   XOpParent::pAddStgChildAfter(pChild, pAfter);
   auto* pBoard = dynamic_cast<XOpSkB2Draft*>(pAsOpObject(pChild));
   if (!_stDr.pSkBAct && pBoard && rOpHooks().iStoreMarkerTake(pBoard) > 0) _stDr.pSkBAct = pBoard;
+  if (auto* pModel = dynamic_cast<XOpModel*>(pXOpParent())) pModel->StgMarksTake(pAsOpObject(pChild));
   return pChild;
 }
 
@@ -420,6 +423,7 @@ XObject* XOpSpace::pAddStgChildAfter(XObject* pChild, XObject* pAfter) {
         _stSp.pSkB3Act = pSolids;
     }
   }
+  if (auto* pModel = dynamic_cast<XOpModel*>(pXOpParent())) pModel->StgMarksTake(p);
   return pChild;
 }
 
@@ -502,3 +506,7 @@ int XOpSkB2Constr::Erase() {
   }
   return XOpSkB2::Erase();
 }
+
+void XOpDraft::StoreObjInfo(XBStream& rStream) { OpStoreObjInfo(this, rStream); }
+
+void XOpSpace::StoreObjInfo(XBStream& rStream) { OpStoreObjInfo(this, rStream); }

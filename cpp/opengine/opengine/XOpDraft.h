@@ -84,6 +84,7 @@ class XOpDraft : public XOpParent {
 
   void Print(const char* pcHeading = nullptr) const override;
   XObject* ShallowCopy() const override { return new XOpDraft(*this, ShallowTag{}); }
+  void StoreObjInfo(XBStream& rStream) override;
   void StoreObjData(XBStream& rStream) override;
   void StoreObjData(XAStream& rStream) override;
   const Strg& sStgName() const override { return _stDr.sName; }
@@ -190,6 +191,7 @@ class XOpSpace : public XOpParent {
 
   void Print(const char* pcHeading = nullptr) const override;
   XObject* ShallowCopy() const override { return new XOpSpace(*this, ShallowTag{}); }
+  void StoreObjInfo(XBStream& rStream) override;
   void StoreObjData(XBStream& rStream) override;
   void StoreObjData(XAStream& rStream) override;
   const Strg& sStgName() const override { return _stSp.sName; }

@@ -9,6 +9,7 @@
 #include "opengine/opengine/XOpSkB2.h"
 #include "opengine/opengine/XOpSkB3.h"
 #include "opengine/opengine/XOpSketchBoard.h"
+#include "opengine/opengine/XStgModel.h"
 
 XCLASS_DEFINE_STORED(XOpGroup, "XOpGroup", XOpParent, 7);
 
@@ -227,3 +228,5 @@ Strg XOpGroup::sIconName() const {
   }
   return s;
 }
+
+void XOpGroup::StoreObjInfo(XBStream& rStream) { OpStoreObjInfo(this, rStream); }

@@ -36,6 +36,7 @@ class XOpGroup : public XOpParent {
 
   void Print(const char* pcHeading = nullptr) const override;
   XObject* ShallowCopy() const override;
+  void StoreObjInfo(XBStream& rStream) override;
   void StoreObjData(XBStream& rStream) override;
   void StoreObjData(XAStream& rStream) override;
   const Strg& sStgName() const override { return _stGrp.sName; }

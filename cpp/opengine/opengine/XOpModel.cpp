@@ -8,6 +8,7 @@
 #include "kernel/syskernel/xobject/XBStream.h"
 #include "kernel/syskernel/xobject/XValue.h"
 #include "opengine/opengine/OpHooks.h"
+#include "opengine/opengine/XStgModel.h"
 #include "opengine/opengine/OpMessages.h"
 #include "opengine/opengine/OpTargets.h"
 #include "opengine/opengine/XOpDraft.h"
@@ -176,12 +177,12 @@ void XOpModel::StoreObjData(XBStream& rStream) {
     rStream.StoreObject(_stMod.pLayerHandle ? static_cast<XObject*>(_stMod.pLayerHandle) : pXNil());
     rStream.StoreObject(_stMod.pSkBAct ? static_cast<XObject*>(_stMod.pSkBAct) : pXNil());
   } else if (_stMod.pSkBAct) {
-    rOpHooks().StoreMarkerSet(_stMod.pSkBAct);
+    rOpHooks().StoreMarkerSet(_stMod.pSkBAct, OpHooks::MARK_ACTIVE);
   }
   rStream << _stMod.sName;
   if (bStorage) {
-    if (_stMod.pDraftAct) rOpHooks().StoreMarkerSet(_stMod.pDraftAct);
-    if (_stMod.pSpaceAct) rOpHooks().StoreMarkerSet(_stMod.pSpaceAct);
+    if (_stMod.pDraftAct) rOpHooks().StoreMarkerSet(_stMod.pDraftAct, OpHooks::MARK_ACTIVE);
+    if (_stMod.pSpaceAct) rOpHooks().StoreMarkerSet(_stMod.pSpaceAct, OpHooks::MARK_ACTIVE);
     rOpHooks().SideStore(rStream, this, "Images");
     rOpHooks().SideStore(rStream, this, "Embedded");
   } else {
@@ -214,26 +215,31 @@ const Strg& XOpModel::sStgName() const {
 
 XObject* XOpModel::pAddStgChildAfter(XObject* pChild, XObject* pAfter) {
   XOpParent::pAddStgChildAfter(pChild, pAfter);
-  XOpObject* pC = pAsOpObject(pChild);
-  if (!pC) return pChild;
+  StgMarksTake(pAsOpObject(pChild));
+  return pChild;
+}
+
+void XOpModel::StgMarksTake(XOpObject* pAttached) {
+  if (!pAttached) return;
   struct Ctx {
-    XOpModel* pModel;
     ModelState* pSt;
-  } ctx{this, &_stMod};
-  pC->ForSubtree(
+  } ctx{&_stMod};
+  pAttached->ForSubtree(
       [](XOpObject* p, void* pU) {
         auto* c = static_cast<Ctx*>(pU);
         OpHooks& rH = rOpHooks();
-        if (!c->pSt->pSkBAct && p->bIsKindOf(XOpSketchBoard::ClassObj()) && rH.iStoreMarkerTake(p) > 0)
+        if (!c->pSt->pSkBAct && p->bIsKindOf(XOpSketchBoard::ClassObj()) &&
+            rH.iStoreMarkerTake(p, OpHooks::MARK_ACTIVE) > 0)
           c->pSt->pSkBAct = static_cast<XOpSketchBoard*>(p);
-        else if (!c->pSt->pDraftAct && p->bIsKindOf(XOpDraft::ClassObj()) && rH.iStoreMarkerTake(p) > 0)
+        else if (!c->pSt->pDraftAct && p->bIsKindOf(XOpDraft::ClassObj()) &&
+                 rH.iStoreMarkerTake(p, OpHooks::MARK_ACTIVE) > 0)
           c->pSt->pDraftAct = static_cast<XOpDraft*>(p);
-        else if (!c->pSt->pSpaceAct && p->bIsKindOf(XOpSpace::ClassObj()) && rH.iStoreMarkerTake(p) > 0)
+        else if (!c->pSt->pSpaceAct && p->bIsKindOf(XOpSpace::ClassObj()) &&
+                 rH.iStoreMarkerTake(p, OpHooks::MARK_ACTIVE) > 0)
           c->pSt->pSpaceAct = static_cast<XOpSpace*>(p);
         return 2;
       },
       &ctx, 1, ORDER_POST);
-  return pChild;
 }
 
 int XOpModel::AddChild(XOpObject* pChild) {
@@ -468,3 +474,5 @@ int XOpModel::Erase() {
   }
   return XOpParent::Erase();
 }
+
+void XOpModel::StoreObjInfo(XBStream& rStream) { OpStoreObjInfo(this, rStream); }

@@ -48,6 +48,7 @@ class XOpModel : public XOpParent {
   ~XOpModel() override;
 
   void Print(const char* pcHeading = nullptr) const override;
+  void StoreObjInfo(XBStream& rStream) override;
   void StoreObjData(XBStream& rStream) override;
   void StoreObjData(XAStream& rStream) override;
   const Strg& sStgName() const override;
@@ -96,6 +97,12 @@ class XOpModel : public XOpParent {
   int32_t bReadOnly() const { return _stMod.bReadOnly; }
   int32_t i4BuildNo() const { return _stMod.i4BuildNo; }
   int32_t i4RevisionNo() const { return _stMod.i4RevisionNo; }
+
+  // While a compound file is read: takes the model's active-object markers
+  // off the subtree of an object just attached somewhere below the model
+  // (the nodes are attached from the top down, so drawings and spaces pass
+  // their boards on).
+  void StgMarksTake(XOpObject* pAttached);
 
   // A new layer table named by THE_DEFAULT_ROOTLAYER with black, style 0,
   // rank 0, visible, pickable, width 0.

@@ -11,6 +11,7 @@
 #include "kernel/syskernel/xobject/XBStream.h"
 #include "kernel/syskernel/xobject/XValue.h"
 #include "opengine/opengine/OpHooks.h"
+#include "opengine/opengine/XStgModel.h"
 #include "opengine/opengine/OpMessages.h"
 #include "opengine/opengine/XOpElement.h"
 #include "opengine/opengine/XOpGroup.h"
@@ -465,3 +466,7 @@ void XOpSkB2Constr::iModeSet(int32_t bMode, int bNotify) {
   _stCon.bMode = bMode ? 1 : 0;
   if (bNotify) iAttTransform(nullptr);
 }
+
+void XOpSkB2Draft::StoreObjInfo(XBStream& rStream) { OpStoreObjInfo(this, rStream); }
+
+void XOpSkB2Constr::StoreObjInfo(XBStream& rStream) { OpStoreObjInfo(this, rStream); }

@@ -114,6 +114,7 @@ class XOpSkB2Draft : public XOpSkB2 {
   XOpSkB2Draft(XBStream& rStream, uint16_t w2Version, XClass* pCls);
 
   void Print(const char* pcHeading = nullptr) const override;
+  void StoreObjInfo(XBStream& rStream) override;
   void StoreObjData(XBStream& rStream) override;
   void StoreObjData(XAStream& rStream) override;
   void eVisibleSet(int bVisible, int bNotify) override;
@@ -175,6 +176,7 @@ class XOpSkB2Constr : public XOpSkB2 {
 
   void Print(const char* pcHeading = nullptr) const override;
   XObject* ShallowCopy() const override { return new XOpSkB2Constr(*this); }
+  void StoreObjInfo(XBStream& rStream) override;
   void StoreObjData(XBStream& rStream) override;
   void StoreObjData(XAStream& rStream) override;
   XOpSketchBoard& operator=(const XOpSketchBoard& rOther) override;

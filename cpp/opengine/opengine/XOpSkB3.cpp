@@ -5,6 +5,7 @@
 #include "kernel/syskernel/xobject/XAStream.h"
 #include "kernel/syskernel/xobject/XBStream.h"
 #include "opengine/opengine/OpHooks.h"
+#include "opengine/opengine/XStgModel.h"
 #include "opengine/opengine/XOpElement.h"
 #include "opengine/opengine/XOpGroup.h"
 
@@ -69,3 +70,5 @@ void XOpSkB3Solids::StoreObjData(XAStream& rStream) {
   XOpSkB3::StoreObjData(rStream);
   AttStore(rStream);
 }
+
+void XOpSkB3Solids::StoreObjInfo(XBStream& rStream) { OpStoreObjInfo(this, rStream); }

@@ -27,6 +27,7 @@ class XOpSkB3Solids : public XOpSkB3 {
   XOpSkB3Solids(XBStream& rStream, uint16_t w2Version, XClass* pCls);
 
   void Print(const char* pcHeading = nullptr) const override;
+  void StoreObjInfo(XBStream& rStream) override;
   void StoreObjData(XBStream& rStream) override;
   void StoreObjData(XAStream& rStream) override;
 };

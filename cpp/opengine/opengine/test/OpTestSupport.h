@@ -122,18 +122,9 @@ class RecordingHooks : public OpHooks {
   void SkB2DisplayDeactivate(XOpObject* p) override { Rec("show inactive " + Name(p)); }
   void PickModeSet(XOpObject* p, int i) override { Rec("pick " + Name(p) + " " + std::to_string(i)); }
   void ModelHook(XOpModel* pModel) override;
-  // Store markers of the compound files: the set of marked objects.
-  int iStoreMarkerTake(XOpObject* p) override {
-    auto it = setMarked.find(p);
-    if (it == setMarked.end()) return -1;
-    setMarked.erase(it);
-    return 1;
-  }
-  void StoreMarkerSet(XOpObject* p) override { setMarked.insert(p); }
   void EngineStart(XObject*) override { Rec("engine start"); }
   void EngineEnd(XObject*) override { Rec("engine end"); }
   bool bRecordBoards = false;
-  std::set<XOpObject*> setMarked;
   int iModelHooks = 0;
 
  private:
