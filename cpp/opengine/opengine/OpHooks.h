@@ -139,6 +139,30 @@ class OpHooks {
     return 0;
   }
 
+  // ---- text styles (the parameter type "XParaTxtStyle" and the text style
+  // "XTxtStyle" of the display live above)
+  // A new text-style parameter with the style's name and values and the
+  // current and default fonts; it joins its type. Null while there is none.
+  virtual XObject* pTxtStyleParaNew(XObject* pStyle) {
+    (void)pStyle;
+    return nullptr;
+  }
+  // A new text style with default values (class "XTxtStyle").
+  virtual XObject* pTxtStyleNew() { return nullptr; }
+  // Fills the style from the parameter; the parameter takes the style's values.
+  virtual void TxtStyleFill(XObject* pPara, XObject* pStyle) {
+    (void)pPara;
+    (void)pStyle;
+  }
+  virtual void TxtStyleTake(XObject* pPara, XObject* pStyle) {
+    (void)pPara;
+    (void)pStyle;
+  }
+  // The scratch parameters (made or reset) and the release of the cached
+  // fonts and edit objects.
+  virtual void TxtStyleScratchInit() {}
+  virtual void TxtStyleCachesRelease() {}
+
   // Binary stores beside a solids sketchboard, a space and a model ("Textures",
   // "SceneGraph", "Images", "Embedded"): written and read in structured
   // storages only.

@@ -12,6 +12,7 @@
 #include "kernel/syskernel/xobject/XValue.h"
 #include "opengine/opengine/OpHooks.h"
 #include "opengine/opengine/OpMessages.h"
+#include "opengine/opengine/TxtStyleOps.h"
 #include "opengine/opengine/XOpDraft.h"
 #include "opengine/opengine/XOpGroup.h"
 #include "opengine/opengine/XOpLayerHandle.h"
@@ -84,6 +85,7 @@ XOpMan::XOpMan(XOpModel* pModel) : Loggable(LOG_ON), XObject(ClassObj()) {
   if (pModel) _llModels.ObjAdd(pModel);
   try {
     rOpHooks().EngineStart(this);
+    TxtStyleInit();
     // Creation order: drawing, space, 2D group, 3D group, 2D board, 3D board,
     // model, layer table.
     _apTargets[static_cast<int>(OpTarget::DRAFT)] = new XTargetObject(&GetDraft, false);
@@ -139,6 +141,7 @@ void XOpMan::TargetsRelate(bool bRegister) {
 
 int XOpMan::Erase() {
   rOpHooks().EngineEnd(this);
+  TxtStyleExit();
   // No target refreshes while the models go.
   _pModelAct = nullptr;
   // Every open model goes.
