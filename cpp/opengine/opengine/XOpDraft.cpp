@@ -89,7 +89,8 @@ int OpWindowData::iRestoreNext(WindowViewRec& rOut) {
 
 template <class Stream>
 void OpWindowData::Store(Stream& rStream) const {
-  Item(rStream << static_cast<int32_t>(vWindows.size()));
+  rStream << static_cast<int32_t>(vWindows.size());
+  Item(rStream);
   for (const Entry& e : vWindows) {
     if constexpr (std::is_same_v<Stream, XAStream>)
       rStream.WriteQuoted(e.view.sData.pcStr()) << NewLine;
