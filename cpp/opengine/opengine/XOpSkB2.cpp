@@ -470,3 +470,45 @@ void XOpSkB2Constr::iModeSet(int32_t bMode, int bNotify) {
 void XOpSkB2Draft::StoreObjInfo(XBStream& rStream) { OpStoreObjInfo(this, rStream); }
 
 void XOpSkB2Constr::StoreObjInfo(XBStream& rStream) { OpStoreObjInfo(this, rStream); }
+
+void XOpSkB2Constr::InitDynamic(int32_t iOperationType) {
+  XOpSkB2::InitDynamic(iOperationType);
+  if (i4DynamicCount() != 1) return;
+  if (_pBackup)
+    XERROR(PC_MODULE, 55, ErrInternalInconsistent, ">>> XOpSkB2Constr::SingleInitDynamic:\tERROR - backup exists\n");
+  else
+    _pBackup = new XOpSkB2Constr(*this, LikeTag{});
+  _pBackup->NameSet(sName());
+}
+
+void XOpSkB2Constr::BackupDrop() {
+  XOpSkB2Constr* p = _pBackup;
+  _pBackup = nullptr;
+  DeleteIfAllowed(p);
+}
+
+void XOpSkB2Constr::ExitDynamic() {
+  const bool bLast = i4DynamicCount() == 1;
+  XOpSkB2::ExitDynamic();
+  if (!bLast) return;
+  if (!_pBackup) {
+    XERROR(PC_MODULE, 56, ErrInternalInconsistent, ">>> XOpSkB2Constr::SingleExitDynamic:\tERROR - no backup exists\n");
+    return;
+  }
+  LogChange();
+  BackupDrop();
+}
+
+void XOpSkB2Constr::AbortDynamic() {
+  const bool bLast = i4DynamicCount() == 1;
+  XOpSkB2::AbortDynamic();
+  if (!bLast) return;
+  if (!_pBackup) {
+    XERROR(PC_MODULE, 57, ErrInternalInconsistent, ">>> XOpSkB2Constr::SingleAbortDynamic:\tERROR - no backup exists\n");
+    return;
+  }
+  LogChange();
+  operator=(static_cast<const XOpSketchBoard&>(*_pBackup));
+  PlaneSet(_pBackup->rPlane());
+  BackupDrop();
+}

@@ -187,6 +187,13 @@ class XOpSkB2Constr : public XOpSkB2 {
     _stCon.Image(rIo);
   }
 
+  // Dynamic editing: the outermost begin takes a backup of the plane, the
+  // outermost end drops it, the outermost abort brings the plane back from it.
+  void InitDynamic(int32_t iOperationType) override;
+  void ExitDynamic() override;
+  void AbortDynamic() override;
+  XOpSkB2Constr* pBackup() const { return _pBackup; }
+
   void iModeSet(int32_t bMode, int bNotify);
   int32_t bMode() const { return _stCon.bMode; }
   int32_t bTemporary() const { return _stCon.bTemporary; }
@@ -201,5 +208,7 @@ class XOpSkB2Constr : public XOpSkB2 {
  private:
   template <class Stream>
   void ReadConstr(Stream& rStream);
+  void BackupDrop();
   ConstrState _stCon;
+  XOpSkB2Constr* _pBackup = nullptr;  // owned; never stored, not part of the undo image
 };
