@@ -6,9 +6,11 @@
 #include "kernel/syskernel/system/XError.h"
 #include "kernel/syskernel/xobject/XAStream.h"
 #include "kernel/syskernel/xobject/XBStream.h"
+#include "kernel/syskernel/xobject/Memento.h"
 #include "kernel/syskernel/xobject/XValue.h"
 #include "opengine/opengine/OpHooks.h"
 #include "opengine/opengine/XStgModel.h"
+#include "opengine/opengine/XOpMan.h"
 #include "opengine/opengine/XOpModel.h"
 #include "opengine/opengine/XOpSkB3.h"
 
@@ -138,11 +140,55 @@ XOpDraft::XOpDraft(const char* pcName, XClass* pCls) : Loggable(LOG_ON), XOpPare
   _stDr.sName = pcName;
   rOpHooks().iIoDisplayOption();
   _stDr.bDisplayOption = 1;
+  bDependentRegister();
+}
+
+namespace {
+// Drawings and spaces report their changes to the windows that show them
+// through the op manager's dependency log handler.
+int DependentRegister(XObject* pObject, int32_t& rbDependent) {
+  XDependLogHandler* pHandler = XOpMan::pDependLogHandler();
+  if (!rbDependent && pHandler) {
+    pObject->LogChange();
+    pObject->AddDependent(pHandler);
+    rbDependent = 1;
+    return 1;
+  }
+  return rbDependent;
+}
+void DependentUnregister(XObject* pObject, int32_t& rbDependent) {
+  XDependLogHandler* pHandler = XOpMan::pDependLogHandler();
+  if (rbDependent && pHandler) pObject->RemoveDependent(pHandler);
+  rbDependent = 0;
+}
+}  // namespace
+
+XOpDraft::~XOpDraft() { DependentUnregister(this, _stDr.bDependent); }
+
+int XOpDraft::Erase() {
+  if (_stDr.bDependent) {
+    LogChange();
+    DependentUnregister(this, _stDr.bDependent);
+  }
+  return XOpParent::Erase();
+}
+
+int XOpDraft::bDependentRegister() { return DependentRegister(this, _stDr.bDependent); }
+
+int XOpDraft::bDraftRename(XOpDraft* pDraft, const char* pcName) {
+  XOpModel* pModel = XOpMan::pModelAct();
+  if (!pDraft || !pModel) return 0;
+  if (pModel->pDraftByName(pcName)) return 0;
+  pDraft->NameSet(pcName);
+  if (XTargetObject* p = XOpMan::pTarget(OpTarget::DRAFT)) p->NotifyDependents(nullptr);
+  return 1;
 }
 
 XOpDraft::XOpDraft(const XOpDraft& rOther, ShallowTag t) : Loggable(rOther), XOpParent(rOther, t) {
   _stDr = rOther._stDr;
   _stDr.sCoordSys = CoordSys2Rec();
+  _stDr.bDependent = 0;
+  bDependentRegister();
 }
 
 template <class Stream>
@@ -173,11 +219,13 @@ void XOpDraft::ReadDraft(Stream& rStream) {
 XOpDraft::XOpDraft(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XOpParent(rStream, w2Version, pCls) {
   ReadDraft(rStream);
+  bDependentRegister();
 }
 
 XOpDraft::XOpDraft(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XOpParent(rStream, w2Version, pCls) {
   ReadDraft(rStream);
+  bDependentRegister();
 }
 
 void XOpDraft::Print(const char* pcHeading) const {
@@ -312,12 +360,19 @@ XOpSpace::XOpSpace(const char* pcName, XClass* pCls) : Loggable(LOG_ON), XOpPare
   _stSp.sName = pcName;
   rOpHooks().iIoDisplayOption();
   _stSp.pLightManager = new XLightManager();
+  bDependentRegister();
 }
+
+XOpSpace::~XOpSpace() { DependentUnregister(this, _stSp.bDependent); }
+
+int XOpSpace::bDependentRegister() { return DependentRegister(this, _stSp.bDependent); }
 
 XOpSpace::XOpSpace(const XOpSpace& rOther, ShallowTag t) : Loggable(rOther), XOpParent(rOther, t) {
   _stSp = rOther._stSp;
   _stSp.sCoordSys = CoordSys3Rec();
   _stSp.pLightManager = rOther._stSp.pLightManager ? new XLightManager(*rOther._stSp.pLightManager) : nullptr;
+  _stSp.bDependent = 0;
+  bDependentRegister();
 }
 
 template <class Stream>
@@ -363,11 +418,13 @@ void XOpSpace::ReadSpace(Stream& rStream) {
 XOpSpace::XOpSpace(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XOpParent(rStream, w2Version, pCls) {
   ReadSpace(rStream);
+  bDependentRegister();
 }
 
 XOpSpace::XOpSpace(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XOpParent(rStream, w2Version, pCls) {
   ReadSpace(rStream);
+  bDependentRegister();
 }
 
 void XOpSpace::Print(const char* pcHeading) const {
@@ -431,6 +488,10 @@ XObject* XOpSpace::pAddStgChildAfter(XObject* pChild, XObject* pAfter) {
 XOpSketchBoard* XOpSpace::rSkBGet() { return static_cast<XOpSketchBoard*>(_stSp.pCPlaneAct); }
 
 int XOpSpace::Erase() {
+  if (_stSp.bDependent) {
+    LogChange();
+    DependentUnregister(this, _stSp.bDependent);
+  }
   if (XLightManager* pLights = _stSp.pLightManager) {
     LogChange();
     _stSp.pLightManager = nullptr;

@@ -92,6 +92,7 @@ class XOpDraft : public XOpParent {
   XObject* pAddStgChildAfter(XObject* pChild, XObject* pAfter) override;
   XOpSketchBoard* rSkBGet() override;
   Strg sDescName() const override { return _stDr.sName; }
+  int Erase() override;
   void ImageState(OpImageIo& rIo) override {
     XOpParent::ImageState(rIo);
     _stDr.Image(rIo);
@@ -99,6 +100,14 @@ class XOpDraft : public XOpParent {
   }
 
   virtual void NameSet(const char* pcName);
+
+  // Registers the drawing with the op manager's dependency log handler (once);
+  // the registered flag.
+  int bDependentRegister();
+  // Renames the drawing unless a drawing of the current model has the name
+  // already (0, nothing changed).
+  static int bDraftRename(XOpDraft* pDraft, const char* pcName);
+  ~XOpDraft() override;
 
   const Strg& sName() const { return _stDr.sName; }
   XOpSkB2Draft* pSkBAct() const { return _stDr.pSkBAct; }
@@ -207,6 +216,8 @@ class XOpSpace : public XOpParent {
   }
 
   virtual int NameSet(const char* pcName);
+  int bDependentRegister();
+  ~XOpSpace() override;
 
   const Strg& sName() const { return _stSp.sName; }
   XOpSkB2Constr* pCPlaneAct() const { return _stSp.pCPlaneAct; }

@@ -105,6 +105,15 @@ XOpMan::XOpMan(XOpModel* pModel) : Loggable(LOG_ON), XObject(ClassObj()) {
     }
     TargetsRelate(true);
     _pDependLogHandler = new XDependLogHandler(nullptr, 1);
+    // The drawings and spaces of the model report to the handler.
+    if (pModel)
+      pModel->ForSubtree(
+          [](XOpObject* p, void*) {
+            if (auto* pD = dynamic_cast<XOpDraft*>(p)) pD->bDependentRegister();
+            if (auto* pS = dynamic_cast<XOpSpace*>(p)) pS->bDependentRegister();
+            return 2;
+          },
+          nullptr, 1, XOpObject::ORDER_POST);
   } catch (Exception* pExc) {
     if (pExc->iKind() & EXC_OPENGINE)
       rMsgStack().Push(PC_OPMAN, 110, "OpApplicInit: already initialized !");
