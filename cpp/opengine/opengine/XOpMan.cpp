@@ -299,6 +299,28 @@ XOpModel* XOpMan::pModelReplace(XOpModel* pModel) {
   return _pModelAct;
 }
 
+int XOpMan::eModelSwitch(const char* pcName, int bSwitched) {
+  if (eModelActSetQuiet(pcName) != 0) return 1;
+  LogChange();
+  _bModelSwitched = bSwitched ? 1 : 0;
+  return 0;
+}
+
+OpModelSwitchGuard::OpModelSwitchGuard(const char* pcName, bool bLayerTarget) : _bLayerTarget(bLayerTarget) {
+  XOpMan* pMan = XOpMan::pInstance();
+  if (!pMan || !pcName || !*pcName || !XOpMan::pModelAct()) return;
+  _sPrevious = XOpMan::pModelAct()->sName();
+  _bActive = pMan->eModelSwitch(pcName, 1) == 0;
+  if (_bActive && _bLayerTarget) OpTargetUpdate(OpTarget::LAYER_HANDLE);
+}
+
+OpModelSwitchGuard::~OpModelSwitchGuard() {
+  XOpMan* pMan = XOpMan::pInstance();
+  if (!_bActive || !pMan) return;
+  pMan->eModelSwitch(_sPrevious, 0);
+  if (_bLayerTarget) OpTargetUpdate(OpTarget::LAYER_HANDLE);
+}
+
 void XOpMan::ModelNameSet(const char* pcName) {
   LogChange();
   pModelOrRaise()->NameSet(pcName);

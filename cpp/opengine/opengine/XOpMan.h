@@ -64,6 +64,9 @@ class XOpMan : public XObject {
   int eModelActSet(const char* pcName);
   int eModelActSetQuiet(const char* pcName);
   XOpModel* pModelReplace(XOpModel* pModel);
+  // Makes the model current quietly for a while (flag 1) or back (flag 0).
+  int eModelSwitch(const char* pcName, int bSwitched);
+  int bModelSwitched() const { return _bModelSwitched; }
   void ModelNameSet(const char* pcName);
 
   // ---- names
@@ -87,6 +90,21 @@ class XOpMan : public XObject {
   XDependLogHandler* _pDependLogHandler = nullptr;
   int32_t _iSavedState = 0;
   int32_t _bModelSwitched = 0;
+};
+
+// Works on another open model for the life of the object: the named model
+// is made current quietly and the model current before comes back at the end.
+class OpModelSwitchGuard {
+ public:
+  explicit OpModelSwitchGuard(const char* pcName, bool bLayerTarget = false);
+  ~OpModelSwitchGuard();
+  OpModelSwitchGuard(const OpModelSwitchGuard&) = delete;
+  OpModelSwitchGuard& operator=(const OpModelSwitchGuard&) = delete;
+
+ private:
+  Strg _sPrevious;
+  bool _bActive = false;
+  bool _bLayerTarget;
 };
 
 // Activation of the user's working objects (0 done, 1 refused).

@@ -1,5 +1,7 @@
 #include "opengine/opengine/XStgModel.h"
 
+#include <string>
+
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/Exception.h"
 #include "kernel/syskernel/system/FileSys.h"
@@ -14,6 +16,7 @@
 #include "opengine/opengine/OpMessages.h"
 #include "opengine/opengine/XAttStoreProps.h"
 #include "opengine/opengine/XOpModel.h"
+#include "opengine/opengine/XOpObject.h"
 
 XCLASS_DEFINE_FULL(XStgModel, "XStgModel", XObject, 1, XCLASS_READERS(XStgModel), 1);
 
@@ -153,6 +156,53 @@ XOpModel* XStgModel::pLoad() {
   if (rHooks.iRepairModel(pModel) != 0)
     XERROR(PC_MODULE, 5, ErrInternalInconsistent, "XStgModel::pLoad:\tcouldn't fix all open references");
   return pModel;
+}
+
+// The node is named by the path of its sub-storage names below the root
+// ("PART_0/WORKING_SPACE_1"); an empty path names the root.
+XObject* XStgModel::pLoadNode(const char* pcStgPath) {
+  OpHooks& rHooks = rOpHooks();
+  ReadPlace place;
+  XObject* pObject = nullptr;
+  try {
+    rHooks.StructStg(OpHooks::STG_PRE_LOAD, this);
+    place.sStream = _sPath;
+    if (!_pProxy) _pProxy = new XStgProxy(_sPath, PC_INFO, PC_MODEL, PC_ENV, PC_GLOBAL);
+    rHooks.StructStg(OpHooks::STG_PRE_LOAD_ENV, this);
+    XStgNode* pNode = _pProxy->pRoot();
+    std::string sRest = pcStgPath ? pcStgPath : "";
+    while (pNode && !sRest.empty()) {
+      const size_t n = sRest.find('/');
+      const std::string sName = sRest.substr(0, n);
+      sRest = n == std::string::npos ? "" : sRest.substr(n + 1);
+      XStgNode* pChild = pNode->pFirstChildNode();
+      while (pChild && !(pChild->rStgName() == sName.c_str())) pChild = pChild->pNextChildNode();
+      pNode = pChild;
+    }
+    if (!pNode) {
+      rMsgStack().Push(PC_MODULE, 8, "no storage node '#s#'", pcStgPath ? pcStgPath : "");
+      RaiseFileException(FILE_ERR_OPEN);
+    }
+    pNode->ForStgAncestors(&ReadNodeFn, &place, 1);
+    pNode->ForStgSubtree(&ReadNodeFn, &place, 1);
+    place.sStream = "";
+    pObject = _pProxy->pLoadNode(pNode);
+    // The model the node lies in, when it was loaded with it.
+    for (XOpObject* p = XOpObject::pAsOpObject(pObject); p && !_pModel; p = p->pXOpParent())
+      _pModel = dynamic_cast<XOpModel*>(p);
+    rHooks.StructStg(OpHooks::STG_POST_LOAD_ENV, this);
+    rHooks.StructStg(OpHooks::STG_POST_LOAD, this);
+  } catch (Exception* pExc) {
+    if (place.sStream.wLength())
+      rMsgStack().Push(PC_MODULE, 9, "#s##s#: stream '#s#', class '#s#'", ErrLoadModelData.pcMsg(), _sPath.pcStr(),
+                       place.sStream.pcStr(), place.sClass.wLength() ? place.sClass.pcStr() : "?");
+    if (pExc->bIsKind(EXC_FILE)) rHooks.StructStg(OpHooks::STG_ABORT_LOAD, this);
+    ProxyFree();
+    throw;
+  }
+  if (rHooks.iRepairModel(pObject) != 0)
+    XERROR(PC_MODULE, 10, ErrInternalInconsistent, "couldn't fix all open references");
+  return pObject;
 }
 
 // The file is written beside its final name and renamed over the old one

@@ -55,6 +55,9 @@ class XStgModel : public XObject {
 
   // Loads the whole model; the caller owns it.
   XOpModel* pLoad();
+  // Loads one storage node of the file (with its ancestors and subtree) and
+  // answers its object; the node's place and class are reported as for pLoad.
+  XObject* pLoadNode(const char* pcStgPath);
   // Stores the model.
   void Store();
 

@@ -223,6 +223,22 @@ TEST_F(XOpModelTest, ModelsOfTheOpManager) {
   EXPECT_EQ(pMan->pModelByName("/home/u/part.MOD"), nullptr);
 }
 
+TEST_F(XOpModelTest, WorkingOnAnotherModelForAWhile) {
+  Start();
+  XOpMan* pMan = XOpMan::pInstance();
+  pMan->eModelNew("/home/u/aux.MOD");
+  {
+    OpModelSwitchGuard guard("/home/u/aux.MOD", true);
+    EXPECT_EQ(std::string(XOpMan::pModelAct()->sName().pcStr()), "/home/u/aux.MOD");
+    EXPECT_EQ(pMan->bModelSwitched(), 1);
+    EXPECT_EQ(XOpMan::pLayerHandle(), XOpMan::pModelAct()->pLayerHandle());
+  }
+  EXPECT_EQ(std::string(XOpMan::pModelAct()->sName().pcStr()), "/home/u/part.MOD");
+  EXPECT_EQ(pMan->bModelSwitched(), 0);
+  { OpModelSwitchGuard guard("/home/u/none.MOD"); }
+  EXPECT_EQ(std::string(XOpMan::pModelAct()->sName().pcStr()), "/home/u/part.MOD");
+}
+
 TEST_F(XOpModelTest, AccessorsWithoutCurrentModelRaiseKindFive) {
   new XOpMan(nullptr);
   try {

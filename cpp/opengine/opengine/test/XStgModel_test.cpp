@@ -47,7 +47,7 @@ class StgHooks : public RecordingHooks {
       RaiseFileException(FILE_ERR_WRITE);
     }
     if (e == STG_STORE_LAYER_ENV) p->EnvStore(p->pModel()->pLayerHandle(), 0);
-    if (e == STG_POST_LOAD_ENV) {
+    if (e == STG_POST_LOAD_ENV && p->pModel()) {
       auto* pHandle = dynamic_cast<XOpLayerHandle*>(p->pEnvRead());
       p->pModel()->LayerHandleSet(pHandle, 1);
     }
@@ -333,6 +333,21 @@ TEST_F(XStgModelTest, AFileWithoutItsModelStorageIsReported) {
   sPath = sCopy;
   EXPECT_THROW(Load(), Exception*);
   EXPECT_NE(MsgTexts().find("the file holds no model"), std::string::npos) << MsgTexts();
+}
+
+TEST_F(XStgModelTest, OneNodeLoadsWithItsSubtree) {
+  Store(NewModel());
+  XStgModel stgRead(sPath.c_str());
+  XObject* p = stgRead.pLoadNode("PART_0/WORKING_SPACE_1");
+  auto* pSpace = dynamic_cast<XOpSpace*>(p);
+  ASSERT_NE(pSpace, nullptr);
+  EXPECT_EQ(std::string(pSpace->sName().pcStr()), "WORKING_SPACE");
+  EXPECT_EQ(pSpace->iChildCount(), 4);
+  EXPECT_EQ(NameOf(pSpace->pCPlaneAct()), "WORKINGPLANE_YZ");
+  EXPECT_THROW(stgRead.pLoadNode("PART_0/NOSUCH_9"), Exception*);
+  EXPECT_NE(MsgTexts().find("no storage node 'PART_0/NOSUCH_9'"), std::string::npos) << MsgTexts();
+  stgRead.Erase();
+  if (auto* pModel = dynamic_cast<XOpModel*>(pSpace->pXOpParent())) vModels.push_back(pModel);
 }
 
 }  // namespace
