@@ -6,6 +6,7 @@
 #include "kernel/cadkernel/attribute/XAttribute.h"
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/XError.h"
+#include "kernel/syskernel/xobject/StgNode.h"
 #include "kernel/syskernel/xobject/XAStream.h"
 #include "kernel/syskernel/xobject/XBStream.h"
 #include "kernel/syskernel/xobject/XValue.h"
@@ -48,7 +49,7 @@ XOpObject::XOpObject(XAStream& rStream, uint16_t w2Version, XClass* pCls)
 XOpObject::XOpObject(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLink(rStream, w2Version, pCls), AttrOwner() {
   ++ri4InstanceCount();
-  if (rStream.bInStorage() && bStgNodeFormRead(rStream) && XObject::bNotEmbeddedRead()) {
+  if (rStream.bInStorage() && bStgNodeFormRead(rStream) && bNoEmbedding()) {
     OpHooks& rHooks = rOpHooks();
     rHooks.LayerEnvReadBegin(rStream);
     uint32_t w4Count = 0;
@@ -77,8 +78,12 @@ XOpObject* XOpObject::pAsOpObject(XObject* p) {
 
 bool XOpObject::bStgNodeFormRead(XBStream&) { return bOwnStorage(); }
 
+// Components and symbols hold node splitting (and mark embedded reads)
+// while they store or read the group they own, so that it stays inline.
+bool XOpObject::bNoEmbedding() { return iStgNodeSplitHoldLevel() == 0 && XObject::bNotEmbeddedRead(); }
+
 bool XOpObject::bStgNodeFormWrite(XBStream& rStream) const {
-  return rStream.bInStorage() && bOwnStorage() && XObject::bNotEmbeddedRead();
+  return rStream.bInStorage() && bOwnStorage() && bNoEmbedding();
 }
 
 // ---------------------------------------------------------------- XObject

@@ -166,6 +166,8 @@ class XOpObject : public XLink, public AttrOwner {
   virtual bool bStgNodeFormRead(XBStream& rStream);
   // Whether this object is written in the storage-node form.
   bool bStgNodeFormWrite(XBStream& rStream) const;
+  // No embedding scope is open (node splitting not held, no embedded read).
+  static bool bNoEmbedding();
   // Sets the parent (logged) without list bookkeeping.
   void ParentSet(XOpObject* pParent);
   // Creates the child list on first use.
