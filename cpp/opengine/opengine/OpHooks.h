@@ -72,6 +72,18 @@ class OpHooks {
     (void)iMode;
   }
   virtual void GridRemove(XOpObject* pSkB) { (void)pSkB; }
+  // Whether the board carries its grid's display attribute.
+  virtual bool bGridShown(XOpObject* pSkB) {
+    (void)pSkB;
+    return false;
+  }
+  // The attribute opens its dynamic display (before a model is cleared).
+  virtual void GrfDynamicBegin(XAttribute* pAtt) { (void)pAtt; }
+  // The erase interface clears the model; answers 0 when nothing was removed.
+  virtual int iEraseModelClear(XOpModel* pModel) {
+    (void)pModel;
+    return 0;
+  }
   virtual void GridRedraw(XOpObject* pSkB) { (void)pSkB; }
 
   // ---- the model-I/O interface of the active module

@@ -321,6 +321,13 @@ OpModelSwitchGuard::~OpModelSwitchGuard() {
   if (_bLayerTarget) OpTargetUpdate(OpTarget::LAYER_HANDLE);
 }
 
+int XOpMan::bModelsClear() {
+  int bAll = 1;
+  for (XLink* p = _llModels.pFirst(); p && p != XNILLINK; p = p->pLinkNext())
+    if (auto* pModel = dynamic_cast<XOpModel*>(XLinkList::pElementOf(p)); pModel && pModel->Clear() != 1) bAll = 0;
+  return bAll;
+}
+
 void XOpMan::ModelNameSet(const char* pcName) {
   LogChange();
   pModelOrRaise()->NameSet(pcName);

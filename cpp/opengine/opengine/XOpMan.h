@@ -68,6 +68,8 @@ class XOpMan : public XObject {
   int eModelSwitch(const char* pcName, int bSwitched);
   int bModelSwitched() const { return _bModelSwitched; }
   void ModelNameSet(const char* pcName);
+  // Clears every open model; 1 when each answered 1.
+  int bModelsClear();
 
   // ---- names
   static Strg sDefaultFileName(int bTemplate);

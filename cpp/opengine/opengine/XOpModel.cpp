@@ -2,10 +2,12 @@
 
 #include <type_traits>
 
+#include "kernel/cadkernel/attribute/XAttribute.h"
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/XError.h"
 #include "kernel/syskernel/xobject/XAStream.h"
 #include "kernel/syskernel/xobject/XBStream.h"
+#include "kernel/syskernel/xobject/XPara.h"
 #include "kernel/syskernel/xobject/XValue.h"
 #include "opengine/opengine/OpHooks.h"
 #include "opengine/opengine/XStgModel.h"
@@ -54,6 +56,49 @@ XOpLayerHandle* XOpModel::pDefaultLayerHandle() {
 XOpModel::XOpModel(const char* pcName, XClass* pCls) : Loggable(LOG_ON), XOpParent(pCls) {
   _stMod.sName = pcName;
   _stMod.pLayerHandle = pDefaultLayerHandle();
+  GridTypeObserve(true);
+}
+
+void XOpModel::GridTypeObserve(bool bOn) {
+  XParaType* pType = XParaType::pFind(PC_GRID_TYPE, false);
+  if (!pType || bOn == _bGridObserved) return;
+  if (bOn)
+    pType->AddDependent(this);
+  else
+    pType->RemoveDependent(this);
+  _bGridObserved = bOn;
+}
+
+void XOpModel::Update(XObject* pSender, XUpdatePara* pHint) {
+  XParaType* pType = XParaType::pFind(PC_GRID_TYPE, false);
+  if (!pType || pSender != pType || !_stMod.pSkBAct) return;
+  if (!rOpHooks().bGridShown(_stMod.pSkBAct)) {
+    _stMod.pSkBAct->GridOn(1);
+    return;
+  }
+  if (auto* pGeneric = dynamic_cast<XUpdateParaGeneric*>(pHint); pGeneric && pGeneric->w4Value() == 1) return;
+  _stMod.pSkBAct->GridUpdate();
+}
+
+int XOpModel::Clear() {
+  OpHooks& rHooks = rOpHooks();
+  if (rHooks.pGrfAttClass())
+    ForSubtreeOfClass(
+        XOpSketchBoard::ClassObj(),
+        [](XOpObject* pSkB, void* pU) {
+          pSkB->ForAllSubtreeAtts(
+              [](XAttribute* pAtt, void* pH) {
+                auto* h = static_cast<OpHooks*>(pH);
+                if (pAtt->bIsKindOf(h->pGrfAttClass())) h->GrfDynamicBegin(pAtt);
+                return 2;
+              },
+              pU, 0, ORDER_POST);
+          return 2;
+        },
+        &rHooks, 1, ORDER_POST);
+  const int iErased = rHooks.iEraseModelClear(this);
+  NotifyDependents(nullptr);
+  return iErased == 0 ? 1 : 0;
 }
 
 template <class Stream>
@@ -113,6 +158,7 @@ void XOpModel::ReadModel(Stream& rStream) {
     _stMod.pDraftAct = dynamic_cast<XOpDraft*>(pAsOpObject(rStream.ReadObj(XOpDraft::ClassObj())));
     _stMod.pSpaceAct = dynamic_cast<XOpSpace*>(pAsOpObject(rStream.ReadObj(XOpSpace::ClassObj())));
   }
+  if (bRecords) GridTypeObserve(true);
 }
 
 XOpModel::XOpModel(XAStream& rStream, uint16_t w2Version, XClass* pCls)
@@ -125,7 +171,7 @@ XOpModel::XOpModel(XBStream& rStream, uint16_t w2Version, XClass* pCls)
   ReadModel(rStream);
 }
 
-XOpModel::~XOpModel() = default;
+XOpModel::~XOpModel() { GridTypeObserve(false); }
 
 void XOpModel::OldSketchBoardsConvert() {
   std::vector<XOpSkB2*> vOld;
@@ -467,6 +513,7 @@ void XOpModel::Reset() {
 
 int XOpModel::Erase() {
   if (_stMod.pSkBAct) _stMod.pSkBAct->GridOff();
+  GridTypeObserve(false);
   if (XOpLayerHandle* p = _stMod.pLayerHandle) {
     LogChange();
     _stMod.pLayerHandle = nullptr;

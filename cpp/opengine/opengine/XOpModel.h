@@ -42,11 +42,16 @@ class XOpModel : public XOpParent {
     }
   };
 
+  // The parameter type of the grid settings, which the model observes.
+  static constexpr const char* PC_GRID_TYPE = "XParaGrid2";
+
   explicit XOpModel(const char* pcName, XClass* pCls = ClassObj());
   XOpModel(XAStream& rStream, uint16_t w2Version, XClass* pCls);
   XOpModel(XBStream& rStream, uint16_t w2Version, XClass* pCls);
   ~XOpModel() override;
 
+  // A change of the grid settings reaches the active sketchboard's grid.
+  void Update(XObject* pSender, XUpdatePara* pHint) override;
   void Print(const char* pcHeading = nullptr) const override;
   void StoreObjInfo(XBStream& rStream) override;
   void StoreObjData(XBStream& rStream) override;
@@ -87,6 +92,9 @@ class XOpModel : public XOpParent {
   // Erases the layer table, the active board, drawing and space; a new
   // default layer table.
   void Reset();
+  // Clears the model (graphics to dynamic display, the erase interface, the
+  // dependents told); 1 when nothing was removed.
+  int Clear();
 
   const Strg& sName() const { return _stMod.sName; }
   XOpSketchBoard* pSkBAct() const { return _stMod.pSkBAct; }
@@ -112,5 +120,7 @@ class XOpModel : public XOpParent {
   template <class Stream>
   void ReadModel(Stream& rStream);
   void OldSketchBoardsConvert();
+  void GridTypeObserve(bool bOn);
   ModelState _stMod;
+  bool _bGridObserved = false;  // a dependent of the grid settings (not stored)
 };

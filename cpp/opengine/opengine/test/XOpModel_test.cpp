@@ -10,6 +10,7 @@
 
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/syskernel/system/Exception.h"
+#include "kernel/syskernel/xobject/XPara.h"
 #include "kernel/syskernel/xobject/XValue.h"
 #include "opengine/opengine/XOpDraft.h"
 #include "opengine/opengine/XOpGroup.h"
@@ -18,9 +19,29 @@
 #include "opengine/opengine/XOpSkB3.h"
 #include "opengine/opengine/test/OpTestSupport.h"
 
+// The grid settings of the tests.
+class TstParaGrid2 : public XPara {
+  XCLASS_DECLARE(TstParaGrid2, XPara)
+ public:
+  TstParaGrid2(const char* pcName, XParaType* pType) : XPara(pcName, pType, ClassObj()) {}
+};
+XCLASS_DEFINE(TstParaGrid2, "XParaGrid2", XPara, 1);
+
 namespace {
 
 using optest::NameOf;
+
+class GridHooks : public RecordingHooks {
+ public:
+  bool bGridShown(XOpObject*) override { return bShown; }
+  int iEraseModelClear(XOpModel*) override {
+    vCalls.push_back("erase clear");
+    return iErased;
+  }
+  void GrfDynamicBegin(XAttribute* p) override { vCalls.push_back("dyn " + static_cast<OpTstGrf*>(p)->sTag); }
+  bool bShown = false;
+  int iErased = 0;
+};
 
 std::string Join(const std::vector<std::string>& v) {
   std::string s;
@@ -237,6 +258,42 @@ TEST_F(XOpModelTest, WorkingOnAnotherModelForAWhile) {
   EXPECT_EQ(pMan->bModelSwitched(), 0);
   { OpModelSwitchGuard guard("/home/u/none.MOD"); }
   EXPECT_EQ(std::string(XOpMan::pModelAct()->sName().pcStr()), "/home/u/part.MOD");
+}
+
+TEST_F(XOpModelTest, GridSettingsReachTheActiveBoard) {
+  GridHooks grid;
+  OpHooksSet(&grid);
+  XParaType* pType = XParaType::pTypeOfClass(TstParaGrid2::ClassObj());
+  if (!pType) pType = new XParaType(TstParaGrid2::ClassObj());
+  XOpModel* pModel = Start();
+  grid.bRecordBoards = true;
+  grid.vCalls.clear();
+  pType->NotifyDependents(nullptr);
+  EXPECT_EQ(Join(grid.vCalls), "grid on DRAFT_PLANE 1");
+  grid.bShown = true;
+  grid.vCalls.clear();
+  XUpdateParaGeneric hint;
+  hint.Set(0, 1);
+  pType->NotifyDependents(&hint);
+  EXPECT_TRUE(grid.vCalls.empty());
+  hint.Set(0, 0);
+  pType->NotifyDependents(&hint);
+  EXPECT_EQ(Join(grid.vCalls), "grid redraw DRAFT_PLANE");
+  // Clearing: the graphics of every board go dynamic, then the erase
+  // interface clears; 1 when nothing was removed.
+  auto* pGroup = new XOpGroup("G");
+  pModel->pDraftAct()->pChildListFirst()->AddChild(pGroup);
+  optest::Grf(pGroup, "group");
+  optest::Grf(pModel->pDraftAct()->pChildListFirst(), "board");  // the board's own: not below it
+  grid.bRecordBoards = false;
+  grid.vCalls.clear();
+  EXPECT_EQ(XOpMan::pInstance()->bModelsClear(), 1);
+  EXPECT_EQ(Join(grid.vCalls), "dyn group, erase clear");
+  grid.iErased = 1;
+  EXPECT_EQ(pModel->Clear(), 0);
+  DeleteIfAllowed(XOpMan::pInstance());
+  EXPECT_FALSE(pType->bIsDependentOf(pModel));
+  OpHooksSet(&hooks);
 }
 
 TEST_F(XOpModelTest, AccessorsWithoutCurrentModelRaiseKindFive) {
