@@ -15,6 +15,7 @@
 #include "opengine/opengine/TxtStyleOps.h"
 #include "opengine/opengine/XOpDraft.h"
 #include "opengine/opengine/XOpGroup.h"
+#include "opengine/opengine/XLayer.h"
 #include "opengine/opengine/XOpLayerHandle.h"
 #include "opengine/opengine/XOpModel.h"
 #include "opengine/opengine/XOpSkB3.h"
@@ -394,6 +395,76 @@ Strg XOpMan::sUniqueName(const char* pcBase, int bQuiet) {
     sCandidate += std::to_string(i).c_str();
   }
   return sCandidate;
+}
+
+// ---------------------------------------------------------------- debug dumps
+
+namespace {
+
+std::string NameOfNode(XOpObject* p) {
+  if (auto* q = dynamic_cast<XOpSketchBoard*>(p)) return q->sName().pcStr();
+  if (auto* q = dynamic_cast<XOpGroup*>(p)) return q->sName().pcStr();
+  if (auto* q = dynamic_cast<XOpDraft*>(p)) return q->sName().pcStr();
+  if (auto* q = dynamic_cast<XOpSpace*>(p)) return q->sName().pcStr();
+  if (auto* q = dynamic_cast<XOpModel*>(p)) return q->sName().pcStr();
+  return std::string();
+}
+
+void TreeLines(XOpObject* pParent) {
+  for (XOpObject* p = pParent->pChildListFirst(); p; p = p->pNextSibling()) {
+    if (dynamic_cast<XOpParent*>(p))
+      DebugPrintf("%u: %s : <%s>", p->w4Depth(), p->pcClassName(), NameOfNode(p).c_str());
+    else
+      DebugPrintf("%u: %s", p->w4Depth(), p->pcClassName());
+    DebugPrintIndent();
+    p->Print(nullptr);
+    TreeLines(p);
+    DebugPrintUnindent();
+  }
+}
+
+}  // namespace
+
+int XOpMan::ModelTreePrint(const char* pcName) {
+  XOpModel* pModel = pcName && *pcName ? pModelByName(pcName) : _pModelAct;
+  if (!pModel) return 1;
+  TreeLines(pModel);
+  return 0;
+}
+
+int XOpMan::ModelsPrint(int bFull) {
+  DebugPrintf("ModelsPrint:");
+  DebugPrintf("%s", "");
+  DebugPrintIndent();
+  DebugPrintf("  %s: %d", "iModelCount", _llModels.Size());
+  int iNo = 0;
+  for (XLink* p = _llModels.pFirst(); p && p != XNILLINK; p = p->pLinkNext(), ++iNo) {
+    auto* pModel = dynamic_cast<XOpModel*>(XLinkList::pElementOf(p));
+    if (!pModel) continue;
+    DebugPrintf("  %s: %d", "iModelNo", iNo);
+    DebugPrintf("  %s: %s", "pModelName", pModel->sName().pcStr());
+    DebugPrintf("  %s: %p", "pModelName", static_cast<const void*>(pModel->sName().pcStr()));
+    if (bFull) {
+      pModel->Print(nullptr);
+      TreeLines(pModel);
+    }
+    DebugPrintf("%s", "");
+  }
+  DebugPrintUnindent();
+  return 0;
+}
+
+void XOpMan::LayerPrint(const XLayer* pLayer, int bHeader) {
+  if (!pLayer) return;
+  if (bHeader) DebugPrintf("Name [R,G,B] Rank Style Width Visible Pickable");
+  const DisplayModes& dm = pLayer->rDisplayModes();
+  DebugPrintf("%s [%3i,%3i,%3i] %d %d %lf %s %s", pLayer->sName().pcStr(), dm._cColor.w1Red(), dm._cColor.w1Green(),
+              dm._cColor.w1Blue(), static_cast<int8_t>(dm._w1Rank), dm._w1Style, static_cast<double>(dm._fWidth),
+              dm._w1Visible ? "true" : "false", dm._w1Pickable ? "true" : "false");
+  DebugPrintIndent();
+  for (const XLink* pL = pLayer->rChildren().pFirst(); pL && pL != XNILLINK; pL = pL->pLinkNext())
+    LayerPrint(dynamic_cast<const XLayer*>(pL), 0);
+  DebugPrintUnindent();
 }
 
 // ---------------------------------------------------------------- saved mark

@@ -14,6 +14,7 @@
 #include "opengine/opengine/OpTargets.h"
 
 class XDependLogHandler;
+class XLayer;
 class XOpDraft;
 class XOpGroup;
 class XOpLayerHandle;
@@ -77,6 +78,15 @@ class XOpMan : public XObject {
   // 1 when the name may be given to a new construction plane.
   static int bCPlaneNameOk(const char* pcName, int bQuiet, const std::vector<XOpSkB2Constr*>* pPlanes = nullptr);
   static Strg sUniqueName(const char* pcBase, int bQuiet);
+
+  // ---- debug dumps (the program's debug print)
+  // The children of the named model, one line per object and its own dump;
+  // 1 when no open model has the name.
+  int ModelTreePrint(const char* pcName);
+  // "ModelsPrint:" and the open models (with bFull their dumps and trees).
+  int ModelsPrint(int bFull);
+  // The layer and its sub-layers (with the header line when asked).
+  static void LayerPrint(const XLayer* pLayer, int bHeader);
 
   // ---- saved mark
   void ModelSavedMark();

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "kernel/cadkernel/geometry/XPlane.h"
+#include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/Exception.h"
 #include "kernel/syskernel/xobject/XPara.h"
 #include "kernel/syskernel/xobject/XValue.h"
@@ -294,6 +297,33 @@ TEST_F(XOpModelTest, GridSettingsReachTheActiveBoard) {
   DeleteIfAllowed(XOpMan::pInstance());
   EXPECT_FALSE(pType->bIsDependentOf(pModel));
   OpHooksSet(&hooks);
+}
+
+TEST_F(XOpModelTest, DebugDumpsOfLayersAndTrees) {
+  XOpModel* pModel = Start();
+  const char* pcTmp = std::getenv("TMPDIR");
+  const std::string sFile = std::string(pcTmp ? pcTmp : "/tmp") + "/print.txt";
+  setenv("PRINT", sFile.c_str(), 1);
+  DebugPrintReset();
+  XOpMan::LayerPrint(pModel->pLayerHandle()->pSlot(XOpLayerHandle::SLOT_HELP), 1);
+  EXPECT_EQ(XOpMan::pInstance()->ModelTreePrint("/home/u/nosuch.MOD"), 1);
+  EXPECT_EQ(XOpMan::pInstance()->ModelTreePrint(""), 0);
+  DebugPrintReset();
+  unsetenv("PRINT");
+  std::ifstream in(sFile);
+  std::vector<std::string> v;
+  for (std::string s; std::getline(in, s);) v.push_back(s);
+  ASSERT_GE(v.size(), 4u);
+  EXPECT_EQ(v[0], "Name [R,G,B] Rank Style Width Visible Pickable");
+  EXPECT_EQ(v[1], "HELP [" + std::to_string(Color(2).w1Red()).insert(0, 3 - std::to_string(Color(2).w1Red()).size(), ' ') +
+                      "," + std::string(3 - std::to_string(Color(2).w1Green()).size(), ' ') +
+                      std::to_string(Color(2).w1Green()) + "," +
+                      std::string(3 - std::to_string(Color(2).w1Blue()).size(), ' ') + std::to_string(Color(2).w1Blue()) +
+                      "] -40 0 0.000000 true true");
+  EXPECT_EQ(v[2], "1: XOpDraft : <WORKING_DRAFT>");
+  bool bSheet = false;
+  for (const std::string& s : v) bSheet = bSheet || s == "\t2: XOpSkB2Draft : <STANDARD_SHEET>";
+  EXPECT_TRUE(bSheet);
 }
 
 TEST_F(XOpModelTest, AccessorsWithoutCurrentModelRaiseKindFive) {
