@@ -72,6 +72,11 @@ class OpHooks {
     (void)iMode;
   }
   virtual void GridRemove(XOpObject* pSkB) { (void)pSkB; }
+  // The display objects of the board's graphic attributes and of those of
+  // its 2D elements leave their drawing (before the board's plane changes)
+  // and come back (after it), each with a redraw request.
+  virtual void GrfTakeOut(XOpObject* pSkB) { (void)pSkB; }
+  virtual void GrfPutBack(XOpObject* pSkB) { (void)pSkB; }
   // Whether the board carries its grid's display attribute.
   virtual bool bGridShown(XOpObject* pSkB) {
     (void)pSkB;

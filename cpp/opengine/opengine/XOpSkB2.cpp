@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kernel/cadkernel/geometry/XPlane.h"
+#include "kernel/cadkernel/geometry/XTransform3.h"
 #include "kernel/cadkernel/topology/TopSheet2.h"
 #include "kernel/syskernel/arithmetic/Resolution.h"
 #include "kernel/syskernel/system/DebugPrint.h"
@@ -511,4 +512,35 @@ void XOpSkB2Constr::AbortDynamic() {
   operator=(static_cast<const XOpSketchBoard&>(*_pBackup));
   PlaneSet(_pBackup->rPlane());
   BackupDrop();
+}
+
+// The plane is changed on a copy that the sheet then takes over, so that the
+// sheet brings its vertices, edges and faces along.
+template <class Fn>
+void XOpSkB2Constr::PlaneChange(Fn&& fnChange) {
+  rOpHooks().GrfTakeOut(this);
+  XPlane plane(rPlane());
+  plane.AssignValues(rPlane());
+  fnChange(plane);
+  LogChange();
+  if (TopSheet2* pTop = XOpSkB2::pSheet()) pTop->PlaneSet(plane);
+  PlaneChanged();
+}
+
+void XOpSkB2Constr::PlaneModify(const Position3& sAnchor, const Vector3& vHorizontal, const Vector3& vVertical,
+                                const Vector3& vNormal, double dScaleH, double dScaleV) {
+  PlaneChange([&](XPlane& r) { r.Set(sAnchor, vNormal, vHorizontal, vVertical, dScaleH, dScaleV); });
+}
+
+void XOpSkB2Constr::PlaneModifyRep(const Position3& sAnchor, const Vector3& vHorizontal, const Vector3& vVertical) {
+  PlaneChange([&](XPlane& r) { r.ModifyRep(sAnchor, vHorizontal, vVertical); });
+}
+
+void XOpSkB2Constr::PlaneTransform(const XTransform3& rTransform) {
+  PlaneChange([&](XPlane& r) { r.Transform(rTransform); });
+}
+
+void XOpSkB2Constr::PlaneChanged() {
+  iAttTransform(nullptr);
+  rOpHooks().GrfPutBack(this);
 }

@@ -11,6 +11,7 @@
 
 class TopSheet2;
 class XPlane;
+class XTransform3;
 
 // The point-definition coordinate system of a drawing or construction plane.
 struct CoordSys2Rec {
@@ -194,6 +195,16 @@ class XOpSkB2Constr : public XOpSkB2 {
   void AbortDynamic() override;
   XOpSkB2Constr* pBackup() const { return _pBackup; }
 
+  // Moves the plane through its own operations: set from anchor, axes and
+  // scales; the same on its representation; a 3D transformation.
+  void PlaneModify(const Position3& sAnchor, const Vector3& vHorizontal, const Vector3& vVertical,
+                   const Vector3& vNormal, double dScaleH, double dScaleV);
+  void PlaneModifyRep(const Position3& sAnchor, const Vector3& vHorizontal, const Vector3& vVertical);
+  void PlaneTransform(const XTransform3& rTransform);
+  // After a change of the plane: the attribute owners are told and the
+  // display objects come back.
+  void PlaneChanged();
+
   void iModeSet(int32_t bMode, int bNotify);
   int32_t bMode() const { return _stCon.bMode; }
   int32_t bTemporary() const { return _stCon.bTemporary; }
@@ -209,6 +220,8 @@ class XOpSkB2Constr : public XOpSkB2 {
   template <class Stream>
   void ReadConstr(Stream& rStream);
   void BackupDrop();
+  template <class Fn>
+  void PlaneChange(Fn&& fnChange);
   ConstrState _stCon;
   XOpSkB2Constr* _pBackup = nullptr;  // owned; never stored, not part of the undo image
 };

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "kernel/cadkernel/geometry/XPlane.h"
+#include "kernel/cadkernel/geometry/XTransform3.h"
+#include "kernel/syskernel/arithmetic/Transform3.h"
 #include "kernel/syskernel/xobject/XValue.h"
 #include "opengine/opengine/XOpDraft.h"
 #include "opengine/opengine/XOpElement.h"
@@ -159,6 +161,29 @@ TEST_F(SketchBoardTest, DynamicEditingOfConstructionPlanes) {
   EXPECT_EQ(p->pBackup(), nullptr);
   EXPECT_TRUE(p->bOnPlane(Position3(0, 5, 7)));
   EXPECT_TRUE(Reports().empty());
+}
+
+class PlaneHooks : public RecordingHooks {
+ public:
+  void GrfTakeOut(XOpObject* p) override { vCalls.push_back("out " + NameOf(p)); }
+  void GrfPutBack(XOpObject* p) override { vCalls.push_back("back " + NameOf(p)); }
+};
+
+TEST_F(SketchBoardTest, ConstructionPlanesMoveThroughTheirPlane) {
+  PlaneHooks plane;
+  OpHooksSet(&plane);
+  auto* p = Keep(new XOpSkB2Constr("C", *XPlane::PlaneXYDefault(), Color(1), 0, 0));
+  Transform3 t;
+  t.Translate(Vector3(0, 0, 5));
+  p->PlaneTransform(XTransform3(t));
+  EXPECT_TRUE(p->bOnPlane(Position3(1, 2, 5)));
+  EXPECT_FALSE(p->bOnPlane(Position3(1, 2, 0)));
+  p->PlaneModify(Position3(0, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1), Vector3(1, 0, 0), 1.0, 1.0);
+  EXPECT_TRUE(p->bOnPlane(Position3(0, 3, 4)));
+  ASSERT_EQ(plane.vCalls.size(), 4u);
+  EXPECT_EQ(plane.vCalls[0], "out C");
+  EXPECT_EQ(plane.vCalls[1], "back C");
+  OpHooksSet(&hooks);
 }
 
 TEST_F(SketchBoardTest, ErasingTheCurrentPlaneOfASpace) {
