@@ -124,10 +124,20 @@ class OpHooks {
     (void)iFlag;
   }
   virtual void SkB2DisplayDeactivate(XOpObject* pSkB) { (void)pSkB; }
-  // The pick mode of a 2D sketchboard's drawing (0, 1 or 2).
+  // The pick mode of a 2D sketchboard's drawing (0, 1 or 2; 2 keeps the
+  // board out of point picking): setting it keeps the mode before as the
+  // previous one; a board without drawing has mode 0 and ignores the set.
   virtual void PickModeSet(XOpObject* pSkB, int iMode) {
     (void)pSkB;
     (void)iMode;
+  }
+  virtual int iPickModeGet(XOpObject* pSkB) {
+    (void)pSkB;
+    return 0;
+  }
+  virtual int iPickModePrevGet(XOpObject* pSkB) {
+    (void)pSkB;
+    return 0;
   }
   // The directory of new models or templates ("" for the home directory).
   virtual Strg sDefaultModelDir(int bTemplate) {

@@ -544,3 +544,25 @@ void XOpSkB2Constr::PlaneChanged() {
   iAttTransform(nullptr);
   rOpHooks().GrfPutBack(this);
 }
+
+int XOpSkB2::iPickModeGet() { return rOpHooks().iPickModeGet(this); }
+int XOpSkB2::iPickModePrevGet() { return rOpHooks().iPickModePrevGet(this); }
+void XOpSkB2::PickModeSet(int iMode) { rOpHooks().PickModeSet(this, iMode); }
+
+void XOpSkB2::PickModeActivate(int bOn) {
+  const int iMode = iPickModeGet();
+  if (bOn) {
+    if (iMode != 1) PickModeSet(1);
+  } else if (iMode == 1) {
+    PickModeSet(iPickModePrevGet());
+  }
+}
+
+void XOpSkB2Draft::PickModeActivate(int bOn) {
+  if (_stDrB.eDisplayState == STATE_UNPICKABLE || _stDrB.eDisplayState == STATE_HIDDEN) return;
+  XOpSkB2::PickModeActivate(bOn);
+}
+
+void XOpSkB2Draft::PickModeSetIfShown(int iMode, int bFlag) {
+  if (_stDrB.eDisplayState == STATE_SHOWN || (_stDrB.eDisplayState == STATE_UNPICKABLE && bFlag)) PickModeSet(iMode);
+}

@@ -76,6 +76,13 @@ class XOpSkB2 : public XOpSketchBoard {
   virtual int eLimitsSet(const Position2& a, const Position2& b);
   virtual int RemoveChild(XOpObject* pChild);
 
+  // The pick mode of the board's drawing (OpHooks).
+  int iPickModeGet();
+  int iPickModePrevGet();
+  void PickModeSet(int iMode);
+  // On: mode 1 unless it is 1 already; off: back to the mode before 1.
+  virtual void PickModeActivate(int bOn);
+
   void LimitsOnSet(int bOn, int bNotify);
   int32_t bLimitsOn() const { return _stSkB2.bLimitsOn; }
   const Position2& sPos2LimitLow() const { return _stSkB2.sPos2LimitLow; }
@@ -132,6 +139,11 @@ class XOpSkB2Draft : public XOpSkB2 {
   int ScaleSet(double dPaper, double dModel);
   void DisplayStateSet(int32_t eState, int bNotify);
   int32_t PrimarySet(int bPrimary);
+  // Only while the board is neither visible-only nor hidden.
+  void PickModeActivate(int bOn) override;
+  // Sets the pick mode when the board is shown (state 0), or visible only
+  // (state 1) with the flag.
+  void PickModeSetIfShown(int iMode, int bFlag);
   int bPrimary() const { return _stDrB.bAuxiliary == 0; }
   static double dScaleFactor(double dPaper, double dModel) { return dModel == 0.0 ? 0.0 : dPaper / dModel; }
 

@@ -186,6 +186,39 @@ TEST_F(SketchBoardTest, ConstructionPlanesMoveThroughTheirPlane) {
   OpHooksSet(&hooks);
 }
 
+// The drawing of a board as the display keeps it: a pick mode and the one
+// before.
+class PickHooks : public RecordingHooks {
+ public:
+  void PickModeSet(XOpObject*, int iMode) override {
+    iPrev = iMode_;
+    iMode_ = iMode;
+  }
+  int iPickModeGet(XOpObject*) override { return iMode_; }
+  int iPickModePrevGet(XOpObject*) override { return iPrev; }
+  int iMode_ = 2;
+  int iPrev = 0;
+};
+
+TEST_F(SketchBoardTest, PickModeOnTwiceOffOnceRestoresTheModeBefore) {
+  PickHooks pick;
+  OpHooksSet(&pick);
+  auto* p = Keep(new XOpSkB2Draft("B", 1, 0));
+  p->PickModeActivate(1);
+  p->PickModeActivate(1);
+  EXPECT_EQ(p->iPickModeGet(), 1);
+  p->PickModeActivate(0);
+  EXPECT_EQ(p->iPickModeGet(), 2);
+  p->DisplayStateSet(XOpSkB2Draft::STATE_UNPICKABLE, 0);
+  p->PickModeActivate(1);  // a visible-only board stays as it is
+  EXPECT_EQ(p->iPickModeGet(), 2);
+  p->PickModeSetIfShown(0, 0);
+  EXPECT_EQ(p->iPickModeGet(), 2);
+  p->PickModeSetIfShown(0, 1);
+  EXPECT_EQ(p->iPickModeGet(), 0);
+  OpHooksSet(&hooks);
+}
+
 TEST_F(SketchBoardTest, ErasingTheCurrentPlaneOfASpace) {
   auto* pSpace = Keep(new XOpSpace("S"));
   auto* p1 = new XOpSkB2Constr("P1", *XPlane::PlaneXYDefault(), Color(1), 0, 0);
