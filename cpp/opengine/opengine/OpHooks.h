@@ -117,6 +117,21 @@ class OpHooks {
   // The display-update bracket of a quick sketchboard switch.
   virtual void GrfUpdateBegin() {}
   virtual void GrfUpdateEnd() {}
+  // The display of a drawing board's elements by its display state: hidden
+  // or shown, the two exclusive display marks (1, 2), rebuilt and shown.
+  virtual void SubtreeShownSet(XOpObject* pSkB, int bShown) {
+    (void)pSkB;
+    (void)bShown;
+  }
+  virtual void DisplayMarkSet(XOpObject* pSkB, int iMark) {
+    (void)pSkB;
+    (void)iMark;
+  }
+  virtual void SubtreeRebuildShow(XOpObject* pSkB) { (void)pSkB; }
+  // Emphasis of drawing boards: a 2D parametric editing context is open; the
+  // option of the display parameters that emphasises the active board.
+  virtual bool bParamContextOpen() { return false; }
+  virtual bool bEmphasisOption() { return false; }
   // The display of a 2D sketchboard as the active one (flag) or an inactive
   // one: the elements' look, status values, the graphic window.
   virtual void SkB2DisplayActivate(XOpObject* pSkB, int iFlag) {

@@ -16,6 +16,7 @@
 #include "opengine/opengine/OpMessages.h"
 #include "opengine/opengine/XOpElement.h"
 #include "opengine/opengine/XOpGroup.h"
+#include "opengine/opengine/XOpModel.h"
 
 XCLASS_DEFINE_STORED(XOpSkB2, "XOpSkB2", XOpSketchBoard, 1);
 XCLASS_DEFINE_FULL(XOpSkB2Draft, "XOpSkB2Draft", XOpSkB2, 5, XCLASS_READERS(XOpSkB2Draft), 1);
@@ -330,18 +331,45 @@ int XOpSkB2Draft::ScaleSet(double dPaper, double dModel) {
   return 0;
 }
 
+bool XOpSkB2Draft::bEmphasis() const {
+  OpHooks& rHooks = rOpHooks();
+  if (rHooks.bParamContextOpen()) return true;
+  if (!rHooks.bEmphasisOption()) return false;
+  XOpModel* pModel = const_cast<XOpSkB2Draft*>(this)->pModel();
+  XOpSkB2* pAct = pModel ? pModel->pSkB2Act() : nullptr;
+  return pAct && pAct != this;
+}
+
 void XOpSkB2Draft::StateApply(int32_t eState) {
+  const int32_t eOld = _stDrB.eDisplayState;
   LogChange();
   _stDrB.eDisplayState = eState;
   const int bVisible = eState != STATE_HIDDEN;
   const int bPickable = eState == STATE_SHOWN || eState == STATE_UNSET;
   XOpParent::eVisibleSet(bVisible, 0);
   XOpParent::ePickableSet(bPickable, 0);
+  OpHooks& rHooks = rOpHooks();
+  if (eState == STATE_HIDDEN) {
+    rHooks.SubtreeShownSet(this, 0);
+  } else if (eState == STATE_SHOWN || eState == STATE_UNPICKABLE) {
+    if (bEmphasis())
+      rHooks.DisplayMarkSet(this, eState == STATE_SHOWN ? 1 : 2);
+    else if (eOld == STATE_HIDDEN)
+      rHooks.SubtreeRebuildShow(this);
+  }
 }
 
-void XOpSkB2Draft::DisplayStateSet(int32_t eState, int) {
+// Without the notify flag only the state and the flags change.
+void XOpSkB2Draft::DisplayStateSet(int32_t eState, int bNotify) {
   if (eState == _stDrB.eDisplayState) return;
-  StateApply(eState);
+  if (bNotify) {
+    StateApply(eState);
+    return;
+  }
+  LogChange();
+  _stDrB.eDisplayState = eState;
+  XOpParent::eVisibleSet(eState != STATE_HIDDEN, 0);
+  XOpParent::ePickableSet(eState == STATE_SHOWN || eState == STATE_UNSET, 0);
 }
 
 void XOpSkB2Draft::eVisibleSet(int bVisible, int) {

@@ -156,8 +156,9 @@ class XOpSkB2Draft : public XOpSkB2 {
  private:
   template <class Stream>
   void ReadDraftBoard(Stream& rStream);
-  // Sets the flags of a state and makes it current (no display update here).
+  // Makes the state current with its flags, then updates the display.
   void StateApply(int32_t eState);
+  bool bEmphasis() const;
   bool bSheetName() const;
   DraftBoardState _stDrB;
 };

@@ -12,6 +12,7 @@
 #include "opengine/opengine/XOpDraft.h"
 #include "opengine/opengine/XOpElement.h"
 #include "opengine/opengine/XOpGroup.h"
+#include "opengine/opengine/XOpModel.h"
 #include "opengine/opengine/XOpSkB3.h"
 #include "opengine/opengine/test/OpTestSupport.h"
 
@@ -216,6 +217,39 @@ TEST_F(SketchBoardTest, PickModeOnTwiceOffOnceRestoresTheModeBefore) {
   EXPECT_EQ(p->iPickModeGet(), 2);
   p->PickModeSetIfShown(0, 1);
   EXPECT_EQ(p->iPickModeGet(), 0);
+  OpHooksSet(&hooks);
+}
+
+class ShowHooks : public RecordingHooks {
+ public:
+  void SubtreeShownSet(XOpObject* p, int b) override { vCalls.push_back("shown " + NameOf(p) + " " + std::to_string(b)); }
+  void DisplayMarkSet(XOpObject* p, int i) override { vCalls.push_back("mark " + NameOf(p) + " " + std::to_string(i)); }
+  void SubtreeRebuildShow(XOpObject* p) override { vCalls.push_back("rebuild " + NameOf(p)); }
+  bool bEmphasisOption() override { return bOption; }
+  bool bOption = false;
+};
+
+TEST_F(SketchBoardTest, DisplayStatesUpdateTheBoardsDisplay) {
+  ShowHooks show;
+  OpHooksSet(&show);
+  auto* p = Keep(new XOpSkB2Draft("B", 1, 0));
+  p->DisplayStateSet(XOpSkB2Draft::STATE_HIDDEN, 0);  // flags only
+  EXPECT_TRUE(show.vCalls.empty());
+  p->DisplayStateSet(XOpSkB2Draft::STATE_SHOWN, 1);  // from hidden, no emphasis: rebuilt and shown
+  p->eVisibleSet(0, 0);
+  p->ePickableSet(1, 0);  // hidden stays hidden without the visible flag
+  EXPECT_EQ(p->eDisplayState(), XOpSkB2Draft::STATE_HIDDEN);
+  EXPECT_EQ(show.vCalls, (std::vector<std::string>{"rebuild B", "shown B 0"}));
+  // With emphasis (the option on and another board active in the model) the
+  // marks follow the state.
+  auto* pModel = Keep(new XOpModel("/m/e.MOD"));
+  optest::ModelDefaultsCreate(pModel);
+  auto* pSheet = dynamic_cast<XOpSkB2Draft*>(pModel->pDraftAct()->pChildListLast());
+  show.bOption = true;
+  show.vCalls.clear();
+  pSheet->DisplayStateSet(XOpSkB2Draft::STATE_UNPICKABLE, 1);
+  pSheet->DisplayStateSet(XOpSkB2Draft::STATE_SHOWN, 1);
+  EXPECT_EQ(show.vCalls, (std::vector<std::string>{"mark STANDARD_SHEET 2", "mark STANDARD_SHEET 1"}));
   OpHooksSet(&hooks);
 }
 
