@@ -1,0 +1,95 @@
+// XOpLayerHandle: the layer table of a model. It owns the model's tree of
+// layers (through its root) and names, for each kind of drawing content,
+// the layer that new elements of that kind go to.
+#pragma once
+
+#include "opengine/opengine/XLayer.h"
+#include "opengine/opengine/XOpObject.h"
+
+// One row of the layer-type table.
+struct XOpLayerTypeInfo {
+  int32_t iType;
+  const char* pcIcon;
+  const char* pcIconInactive;
+  MsgConst* pMsgName;
+  int32_t iListPos;  // place among the ten settable default layers, -1 when not settable
+};
+
+class XOpLayerHandle : public XOpObject {
+  XCLASS_DECLARE(XOpLayerHandle, XOpObject)
+ public:
+  enum Slot : int32_t {
+    SLOT_GEOMETRY, SLOT_TEXT, SLOT_HATCH, SLOT_DIMENSION, SLOT_HELP, SLOT_CENTRE, SLOT_WINDING, SLOT_HIDDEN,
+    SLOT_GRF2HIDDEN, SLOT_TANGENT, SLOT_ROOT, SLOT_COUNT
+  };
+  enum Type : uint32_t {
+    TYPE_GEOMETRY = 0, TYPE_TEXT = 1, TYPE_HATCH = 2, TYPE_DIMENSION = 3, TYPE_ROOT = 4, TYPE_DIM_TEXT = 5,
+    TYPE_DIM_BOUND = 6, TYPE_DIM_LINE = 7, TYPE_HELP = 8, TYPE_CENTRE = 9, TYPE_WINDING = 10, TYPE_HIDDEN = 11,
+    TYPE_GRF2HIDDEN = 12, TYPE_DIM_TOLERANCE = 13, TYPE_TANGENT = 14
+  };
+
+  struct HandleState {
+    XLayer* apSlots[SLOT_COUNT] = {};
+    void Image(OpImageIo& rIo) {
+      for (XLayer*& p : apSlots) rIo(p);
+    }
+  };
+
+  // A new handle with the full default tree.
+  XOpLayerHandle(const char* pcRootName, const DisplayModes& rRootModes);
+  XOpLayerHandle(XAStream& rStream, uint16_t w2Version, XClass* pCls);
+  XOpLayerHandle(XBStream& rStream, uint16_t w2Version, XClass* pCls);
+  ~XOpLayerHandle() override;
+
+  void Print(const char* pcHeading = nullptr) const override;
+  void StoreObjData(XBStream& rStream) override;
+  void StoreObjData(XAStream& rStream) override;
+  int Erase() override;
+  void ImageState(OpImageIo& rIo) override {
+    XOpObject::ImageState(rIo);
+    _st.Image(rIo);
+  }
+
+  // The row of a type 0-14; null for another number.
+  static const XOpLayerTypeInfo* pLayerTypeInfo(uint32_t iType);
+
+  XLayer* pSlot(Slot e) const { return _st.apSlots[e]; }
+  void SlotSet(Slot e, XLayer* p) {
+    LogChange();
+    _st.apSlots[e] = p;
+  }
+  XLayer* pRoot() const { return _st.apSlots[SLOT_ROOT]; }
+
+  // Lookups (nothing is logged).
+  XLayer* pLayerForType(uint32_t iType) const;
+  XLayer* pLayerByName(const char* pcName) const;
+  XLayer* pLayerByKey(const char* pcKey) const;
+  int bNameUsed(const char* pcName) const { return pLayerByName(pcName) != nullptr; }
+  int bKeyUsed(const char* pcKey) const { return pLayerByKey(pcKey) != nullptr; }
+  const Strg& rLayerNameForType(uint32_t iType) const;
+  int bDisplayRecordGet(const char* pcName, DisplayModes& rOut) const;
+  int iDimRoleByName(const char* pcName) const { return iDimRole(pLayerByName(pcName)); }
+  static int iDimRole(const XLayer* pLayer);
+  int bDimSubLayerFind(const char* pcParentName, int iRole, XLayer*& rpOut) const;
+  // The layer of a name stored by an element of an older file: through the
+  // index built while the handle was read (the geometry layer without one;
+  // the root for an empty name).
+  XLayer* pLayerOfStoredName(const char* pcName) const;
+
+  // Forgets the layer-name index (the end of the model engine).
+  static void NameIndexClear();
+  // The dimension keys by role 0-4.
+  static const char* pcDimKey(int iRole);
+
+  static constexpr const char* PC_MODULE_LH = "cpp\\opengine\\opengine\\src\\XOpLayerHandle";
+
+ private:
+  template <class Stream>
+  void ReadHandle(Stream& rStream);
+  XLayer* pNewLayer(XLayer* pParent, const MsgConst& rName, const DisplayModes& rModes, const char* pcKey = "");
+  void DimKeysAssign();
+  void NameIndexBuild();
+  XLayer* pFindLayer(bool bByKey, const char* pcText) const;
+
+  HandleState _st;
+};
