@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -690,6 +691,69 @@ TEST_F(UndoRedoWithoutProviderTest, EntryPointsDoNothingButTheSwitchedFlag) {
   XUndoRedoNotice::RemoveListener(&listener);
   EXPECT_TRUE(listener.vCodes.empty());
   EXPECT_TRUE(rApp().vErrors.empty());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- long histories
+
+namespace {
+
+// A long history without height limit, each step changing one of a few
+// documents (texts of growing and shrinking length, so images differ in
+// size): undo to the first step and redo to the last restore every
+// document exactly at every step, and a step costs no more at the end of
+// the history than at its start (the whole test keeps to a time limit that
+// a walk over all earlier states per step would break).
+class UndoRedoLongHistory : public KalvTest {};
+
+TEST_F(UndoRedoLongHistory, UndoAndRedoOfTwentyThousandStepsRestoreExactContents) {
+  const auto tStart = std::chrono::steady_clock::now();
+  constexpr int STEPS = 20000;
+  constexpr int DOCS = 5;
+  TestUndoSystem system(0);
+  std::vector<XTstDoc*> vDocs;
+  for (int i = 0; i < DOCS; ++i) vDocs.push_back(new XTstDoc(i, ""));
+  UndoRedo::SwitchState("made");
+  using Snapshot = std::vector<std::pair<int32_t, std::string>>;
+  auto Take = [&]() {
+    Snapshot v;
+    for (XTstDoc* p : vDocs) v.emplace_back(p->_iValue, p->_sText.pcStr());
+    return v;
+  };
+  std::vector<Snapshot> vSnapshots{Take()};
+  for (int iStep = 1; iStep <= STEPS; ++iStep) {
+    XTstDoc* p = vDocs[static_cast<size_t>((iStep * 7) % DOCS)];
+    p->Set(iStep, std::string(static_cast<size_t>(iStep % 37), static_cast<char>('a' + iStep % 26)).c_str());
+    UndoRedo::SwitchState("step");
+    vSnapshots.push_back(Take());
+  }
+  // The first step made the documents and cannot be undone: the oldest
+  // version reachable is the one after it.
+  for (int i = STEPS - 1; i >= 0; --i) {
+    ASSERT_TRUE(TestUndoProvider::rPrototype().bUndoPossible()) << i;
+    UndoRedo::UndoStep();
+    ASSERT_EQ(Take(), vSnapshots[static_cast<size_t>(i)]) << "undo to " << i;
+  }
+  EXPECT_FALSE(TestUndoProvider::rPrototype().bUndoPossible());
+  for (int i = 1; i <= STEPS; ++i) {
+    UndoRedo::RedoStep();
+    ASSERT_EQ(Take(), vSnapshots[static_cast<size_t>(i)]) << "redo to " << i;
+  }
+  EXPECT_FALSE(TestUndoProvider::rPrototype().bRedoPossible());
+  // Half way back, then a new change: the redo steps go, the change stays.
+  for (int i = 0; i < STEPS / 2; ++i) UndoRedo::UndoStep();
+  ASSERT_EQ(Take(), vSnapshots[STEPS / 2]);
+  vDocs[0]->Set(-1, "branch");
+  UndoRedo::SwitchState("branch");
+  EXPECT_FALSE(TestUndoProvider::rPrototype().bRedoPossible());
+  UndoRedo::UndoStep();
+  EXPECT_EQ(Take(), vSnapshots[STEPS / 2]);
+  UndoRedo::RedoStep();
+  EXPECT_EQ(vDocs[0]->_iValue, -1);
+  EXPECT_STREQ(vDocs[0]->_sText.pcStr(), "branch");
+  const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+  EXPECT_LT(dSeconds, 20.0) << "undo and redo of " << STEPS << " steps";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,36 @@ class UndoStateTest : public UndoThingTest {
     return false;
   }
 
+  // The awake line holds: on the line of the awake state exactly the newest
+  // version of each object is present (and is the object's bulletin), every
+  // other change bulletin sleeps. Empty when it holds, else what is wrong.
+  static std::string AwakeLineFault(const StateHandler& h) {
+    std::set<const State*> setLine;
+    std::vector<const State*> vLine;
+    for (const State* p = h.pAwakeLine(); p; p = p->pPredecessor()) {
+      setLine.insert(p);
+      vLine.push_back(p);
+    }
+    std::set<const Loggable*> setSeen;
+    for (const State* pS : vLine)
+      for (BulletinBoard* pB = pS->pNewestBoard(); pB; pB = pB->pNextBoard())
+        for (Bulletin* pQ = pB->pFirstBulletin(); pQ; pQ = pQ->pNextOnBoard()) {
+          const bool bNewest = setSeen.insert(pQ->pObject()).second;
+          if (!pQ->bIsChange()) continue;
+          if (pQ->bPresent() != bNewest)
+            return "state " + std::to_string(pS->sId()) + ": a " + (bNewest ? "newest version sleeps" : "older version is awake");
+          if (bNewest && pQ->pObject()->pBulletin() != pQ)
+            return "state " + std::to_string(pS->sId()) + ": the object's bulletin is not its newest version";
+        }
+    for (State* pS = h.pFirstState(); pS; pS = pS->pNextState()) {
+      if (setLine.count(pS)) continue;
+      for (BulletinBoard* pB = pS->pNewestBoard(); pB; pB = pB->pNextBoard())
+        for (Bulletin* pQ = pB->pFirstBulletin(); pQ; pQ = pQ->pNextOnBoard())
+          if (pQ->bIsChange() && pQ->bPresent()) return "state " + std::to_string(pS->sId()) + " is off the line but awake";
+    }
+    return "";
+  }
+
   ArrayI4 aIds{0};
   int iCount = 0;
 };
@@ -117,9 +148,11 @@ TEST_F(UndoStateTest, WorkedExampleUndoAndRedoThroughBulletins) {
   ASSERT_EQ(Change(1), 4);
   EXPECT_EQ(pX->iValue(), 1);
   EXPECT_EQ(pX->pBulletin(), b1);
-  EXPECT_EQ(b1->eKind(), -1);
+  // Only the states in which the lines differ are touched: S1 keeps its
+  // direction, b1 is awake again and b2 sleeps.
+  EXPECT_EQ(h.pStateById(1)->iDir(), 1);
+  EXPECT_EQ(b1->eKind(), 1);
   EXPECT_EQ(b2->eKind(), -1);
-  EXPECT_EQ(h.pStateById(1)->iDir(), -1);
   EXPECT_TRUE(b1->bPresent());
   EXPECT_FALSE(b2->bPresent());
   EXPECT_EQ(h.pStateById(4)->pPredecessor(), h.pStateById(1));
@@ -130,9 +163,7 @@ TEST_F(UndoStateTest, WorkedExampleUndoAndRedoThroughBulletins) {
   EXPECT_EQ(pX->iValue(), 2);
   EXPECT_EQ(pX->pBulletin(), b2);
   EXPECT_EQ(b1->eKind(), -1);
-  EXPECT_EQ(b2->eKind(), -1);
-  EXPECT_EQ(h.pStateById(2)->iDir(), -1);
-  EXPECT_EQ(h.pStateById(1)->iDir(), 1);
+  EXPECT_EQ(b2->eKind(), 1);
   EXPECT_FALSE(b1->bPresent());
   EXPECT_TRUE(b2->bPresent());
   EXPECT_EQ(h.DeleteStateById(4), 4);
@@ -401,8 +432,8 @@ TEST_F(UndoStateTest, MarkAndHeightLimit) {
 // target version hold exactly the values they had when that version was
 // closed; objects are freed exactly once, all of them when the history goes.
 TEST_F(UndoStateTest, RandomHistoriesMatchTheirSnapshots) {
-  for (unsigned uSeed : {1u, 2u, 3u, 4u}) {
-    for (int iLimit : {0, 3}) {
+  for (unsigned uSeed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    for (int iLimit : {0, 1, 3}) {
       std::mt19937 rng(uSeed);
       auto iRand = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
       Rollback::EstablishStateHandler(iLimit);
@@ -453,6 +484,8 @@ TEST_F(UndoStateTest, RandomHistoriesMatchTheirSnapshots) {
         if (iLimit > 0) {
           ASSERT_LE(h.pOpenState()->iHeight(), iLimit + 1);
         }
+        ASSERT_EQ(h.pAwakeLine(), h.pOpenState()) << uSeed << "/" << iLimit << " op " << iOp;
+        ASSERT_EQ(AwakeLineFault(h), "") << uSeed << "/" << iLimit << " op " << iOp;
       }
       ASSERT_GE(UndoTstThing::iLive, static_cast<int>(current.size()));
       Rollback::KillStateHandler();
