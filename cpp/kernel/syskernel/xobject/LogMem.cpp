@@ -50,6 +50,7 @@ struct Store {
   std::vector<PageDesc> vDesc;      // indexed by page number
   CacheEntry aCache[NCACHE + 1];    // entry 0: head of the LRU ring
   std::vector<void*> vLarge;        // heap blocks, null = free slot
+  uint32_t w4LargeFree = 0;         // no slot below it is free
   uint32_t w4Current = 0;           // page taking small blocks
   uint32_t w4Used = 0;              // bytes used in it
   uint32_t w4Pages = 0;             // pages in the swap file
@@ -238,7 +239,9 @@ uint32_t LogMem::Alloc(uint32_t w4Size) {
   if (w4Length > PAGE) {
     pBlock = static_cast<uint32_t*>(MemMalloc(w4Length));
     if (!pBlock) return 0;
-    uint32_t w4Slot = 0;
+    // The first free slot; the search starts at the lowest slot that may be
+    // free, so it does not pass the slots in use again and again.
+    uint32_t w4Slot = r.w4LargeFree;
     while (w4Slot < r.vLarge.size() && r.vLarge[w4Slot]) ++w4Slot;
     if (w4Slot == r.vLarge.size()) {
       if (w4Slot >= (1u << 22)) {
@@ -248,6 +251,7 @@ uint32_t LogMem::Alloc(uint32_t w4Size) {
       r.vLarge.resize(r.vLarge.size() + 256, nullptr);
     }
     r.vLarge[w4Slot] = pBlock;
+    r.w4LargeFree = w4Slot + 1;
     w4Handle = (w4Slot << 10) | LARGE;
   } else {
     if (r.w4Current == 0 || r.w4Used + w4Length >= PAGE) NewCurrentPage();
@@ -273,6 +277,7 @@ void LogMem::Free(uint32_t w4Handle) {
   if ((w4Handle & 1023u) == LARGE) {
     MemFree(r.vLarge[w4Page]);
     r.vLarge[w4Page] = nullptr;
+    if (w4Page < r.w4LargeFree) r.w4LargeFree = w4Page;
     return;
   }
   pBlock[0] = 0;  // a freed block names no block any more

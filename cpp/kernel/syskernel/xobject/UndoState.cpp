@@ -203,7 +203,7 @@ uint32_t BulletinPool::w4BlocksInUse() { return rPool().w4InUse; }
 // ---------------------------------------------------------------- Bulletin
 
 Bulletin::Bulletin(BulletinBoard* pBoard, Bulletin* pOlder, Loggable* pObject, int eKind)
-    : SubState(pBoard, pOlder), _pObject(pObject), _eKind(eKind) {}
+    : SubState(pBoard, pOlder), _pObject(pObject), _pStateOfBoard(pBoard ? pBoard->pState() : nullptr), _eKind(eKind) {}
 
 void* Bulletin::operator new(size_t nSize) {
   void* p = BulletinPool::pAlloc(nSize);
@@ -237,10 +237,7 @@ Bulletin::~Bulletin() {
 
 BulletinBoard* Bulletin::pBoard() const { return static_cast<BulletinBoard*>(_pOwnerList); }
 
-State* Bulletin::pState() const {
-  BulletinBoard* pB = pBoard();
-  return pB ? pB->pState() : nullptr;
-}
+State* Bulletin::pState() const { return _pStateOfBoard; }
 
 bool Bulletin::bPresent() const {
   const State* pS = pState();
@@ -342,11 +339,13 @@ State* BulletinBoard::pState() const { return static_cast<State*>(_pOwnerList); 
 
 void BulletinBoard::AddBulletinFirst(Bulletin* pB) {
   pB->OwnerListSet(this);
+  pB->_pStateOfBoard = pState();
   AddFirst(pB);
 }
 
 void BulletinBoard::AddBulletinLast(Bulletin* pB) {
   pB->OwnerListSet(this);
+  pB->_pStateOfBoard = pState();
   Add(pB);
 }
 
@@ -398,8 +397,8 @@ void BulletinBoard::Print() const { DebugPrintf("# BulletinBoard"); }
 State::State(StateHandler* pHandler, StateId sId, const char* pcName, State* pPredecessor)
     : SubState(pHandler, pPredecessor),
       _sId(sId),
-      _strgName(pcName ? pcName : ""),
-      _pPredBoard(pPredecessor ? pPredecessor->pNewestBoard() : nullptr) {
+      _pPredBoard(pPredecessor ? pPredecessor->pNewestBoard() : nullptr),
+      _strgName(pcName ? pcName : "") {
   if (sId <= 0) XERROR(PC_STATE, 61, ErrInternalPreCondition, ">>> State::State: \tERROR - sTopId <= 0\n");
 }
 

@@ -138,7 +138,11 @@ class Bulletin : public SubState {
 
  private:
   friend class StateHandler;
+  friend class BulletinBoard;
   Loggable* _pObject;
+  // The state of the board, kept beside the board so that a walk along
+  // versions reads one record less per version.
+  State* _pStateOfBoard = nullptr;
   uint32_t _w4Image = 0;
   int _eKind;
   // The handler's walk number that last visited the bulletin.
@@ -213,21 +217,22 @@ class State : public SubState, public SuperState {
 
  private:
   friend class StateHandler;
+  // The fields a switch of lines reads come first, close to the list head.
   StateId _sId;
-  Strg _strgName;
-  BulletinBoard* _pPredBoard;
-  Bulletin* _pMark = nullptr;
   int _iDir = 1;
   // Distance from the first state ever made on this branch of the tree
   // (kept when older states are cut off, so differences stay exact), and a
   // jump to an older state on the line with its depth: predecessors far up
   // the line are found in logarithmic time.
   int32_t _iDepth = 0;
-  State* _pJump = nullptr;
-  int32_t _iJumpDepth = 0;
-  uint32_t _w4Successors = 0;
   // Scratch mark of the handler's walks (0 outside them).
   int _iMark = 0;
+  uint32_t _w4Successors = 0;
+  int32_t _iJumpDepth = 0;
+  State* _pJump = nullptr;
+  BulletinBoard* _pPredBoard;
+  Bulletin* _pMark = nullptr;
+  Strg _strgName;
 };
 
 // The undo history: the states, newest first.

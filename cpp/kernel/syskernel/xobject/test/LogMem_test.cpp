@@ -259,3 +259,25 @@ TEST(LogMemTest, ReaderRefusesATextLongerThanTheImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Large blocks take the first free slot of the large-block table, also when
+// slots below the last one taken are given back in any order.
+TEST(LogMemLargeBlocks, TakeTheFirstFreeSlot) {
+  auto Slot = [](uint32_t h) { return h >> 10; };
+  std::vector<uint32_t> v;
+  for (int i = 0; i < 5; ++i) v.push_back(LogMem::Alloc(5000));
+  for (size_t i = 1; i < v.size(); ++i) ASSERT_EQ(Slot(v[i]), Slot(v[0]) + i);
+  LogMem::Free(v[3]);
+  LogMem::Free(v[1]);
+  const uint32_t hA = LogMem::Alloc(5000);
+  EXPECT_EQ(Slot(hA), Slot(v[1]));
+  const uint32_t hB = LogMem::Alloc(5000);
+  EXPECT_EQ(Slot(hB), Slot(v[3]));
+  const uint32_t hC = LogMem::Alloc(5000);
+  EXPECT_EQ(Slot(hC), Slot(v[4]) + 1);
+  for (uint32_t h : {v[0], hA, v[2], hB, v[4], hC}) LogMem::Free(h);
+}
+
+}  // namespace
