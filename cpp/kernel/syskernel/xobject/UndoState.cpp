@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <typeinfo>
 #include <vector>
 
 #include "kernel/syskernel/arithmetic/Array.h"
@@ -11,6 +12,8 @@
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/MsgConst.h"
 #include "kernel/syskernel/system/XError.h"
+#include "kernel/syskernel/xobject/XClass.h"
+#include "kernel/syskernel/xobject/XObject.h"
 #include "platform/heap/HeapKeeper.h"
 
 namespace {
@@ -255,9 +258,53 @@ void Bulletin::ImageFree() {
   _w4Image = 0;
 }
 
+namespace {
+
+// An object's image has the size of the nearest class declared with the
+// class macro. A class derived from it without the macro that adds fields
+// of its own would lose them in every undo: its complete object reaches
+// beyond the image. The virtual bases Loggable and IVexelCOMWrapped lie
+// behind a class's own fields, so where they end tells how far the object
+// reaches. Reported once per class; 0 when the image covers the object.
+uint32_t w4ImageShortfall(const Loggable* pObject) {
+  const XObject* pX = dynamic_cast<const XObject*>(pObject);
+  if (!pX) return 0;
+  const char* pcStart = static_cast<const char*>(dynamic_cast<const void*>(pX));
+  const char* pcLog = reinterpret_cast<const char*>(static_cast<const Loggable*>(pX));
+  const char* pcCom = reinterpret_cast<const char*>(static_cast<const IVexelCOMWrapped*>(pX));
+  size_t nEnd = static_cast<size_t>(pcLog - pcStart) + sizeof(Loggable);
+  const size_t nComEnd = static_cast<size_t>(pcCom - pcStart) + sizeof(IVexelCOMWrapped);
+  if (nComEnd > nEnd) nEnd = nComEnd;
+  const uint32_t w4Image = pX->w4ImageSize();
+  return nEnd > w4Image ? static_cast<uint32_t>(nEnd - w4Image) : 0;
+}
+
+void ImageCoverageCheck(const Loggable* pObject) {
+  const uint32_t w4Missing = w4ImageShortfall(pObject);
+  if (w4Missing == 0) return;
+  static std::vector<const std::type_info*> s_vReported;
+  const std::type_info& rType = typeid(*pObject);
+  for (const std::type_info* p : s_vReported)
+    if (*p == rType) return;
+  s_vReported.push_back(&rType);
+  const XObject* pX = dynamic_cast<const XObject*>(pObject);
+  const XClass* pCls = pX ? pX->pClassOf() : nullptr;
+  char ac[320];
+  std::snprintf(ac, sizeof ac,
+                ">>> Bulletin::ImageTake: \tERROR - logged object of a class without its own class object (derived "
+                "from %s, C++ type %s): its image misses %u bytes\n",
+                pCls && pCls->pcName() ? pCls->pcName() : "?", rType.name(), static_cast<unsigned>(w4Missing));
+  XERROR(PC_BULLETIN, 268, ErrInternalInconsistent, ac);
+}
+
+}  // namespace
+
+uint32_t BulletinImageShortfall(const Loggable* pObject) { return w4ImageShortfall(pObject); }
+
 void Bulletin::ImageTake() {
   ImageFree();
   if (!_pObject) return;
+  ImageCoverageCheck(_pObject);
   LogMemHandle h;
   _w4Image = _pObject->SaveImage(h).w4Value();
 }

@@ -327,6 +327,12 @@ class StateHandler : public SuperState, public LogStateHandler {
   int32_t _iFloorDepth = 0;
 };
 
+// How many bytes of the object an undo image misses: 0 for an object of a
+// class declared with the class macro; more for one whose class adds fields
+// without it (those fields would not come back in undo). Taking an image of
+// such an object is reported (once per class).
+uint32_t BulletinImageShortfall(const Loggable* pObject);
+
 // The pool that bulletins are allocated from: chunks of 100 blocks of the
 // size of a Bulletin; a request of another size goes to the heap.
 class BulletinPool {

@@ -48,6 +48,25 @@ class UndoATstNode : public XNode {
 };
 XCLASS_DEFINE(UndoATstNode, "UndoATstNode", XNode, 1);
 
+// Derived from a logged class without the class macro: its image has the
+// size of UndoTstThing, so its own fields would not come back in undo.
+class UndoTstThingWithoutClass : public UndoTstThing {
+ public:
+  UndoTstThingWithoutClass() : Loggable(LOG_ON), UndoTstThing(0) {}
+  void ExtraSet(double d) {
+    LogChange();
+    _dExtra = d;
+  }
+  double _dExtra = 0.0;
+  int _aiMore[6] = {};
+};
+
+// Derived without the macro but adding nothing: the image still covers it.
+class UndoTstThingPlainSubclass : public UndoTstThing {
+ public:
+  UndoTstThingPlainSubclass() : Loggable(LOG_ON), UndoTstThing(0) {}
+};
+
 namespace {
 
 class UndoStateTest : public UndoThingTest {
@@ -677,6 +696,43 @@ TEST_F(UndoStateTest, LeavingWithoutOpenStateIsReportedAndNextStateStartsAfresh)
   rApp().vErrors.clear();
   EXPECT_EQ(h._EnterState("again", nullptr), 2);
   EXPECT_TRUE(bReported(">>> StateHandler::_EnterState: \tERROR - Statehandler is open\n"));
+}
+
+// ---------------------------------------------------------------- image coverage
+
+// The image covers objects of classes declared with the class macro, and of
+// subclasses that add no fields; a subclass that adds fields without the
+// macro is found.
+TEST_F(UndoStateTest, ImageShortfallFindsClassesWithoutTheirOwnClassObject) {
+  UndoTstThing thing(1);
+  UndoATstString text("t");
+  UndoATstNode node("n");
+  UndoTstThingPlainSubclass plain;
+  UndoTstThingWithoutClass without;
+  EXPECT_EQ(BulletinImageShortfall(&thing), 0u);
+  EXPECT_EQ(BulletinImageShortfall(&text), 0u);
+  EXPECT_EQ(BulletinImageShortfall(&node), 0u);
+  EXPECT_EQ(BulletinImageShortfall(&plain), 0u);
+  EXPECT_GE(BulletinImageShortfall(&without), static_cast<uint32_t>(sizeof(double) + sizeof(int) * 6));
+}
+
+// Logging such an object is reported when its first image is taken, once
+// per class; objects of declared classes are never reported.
+TEST_F(UndoStateTest, LoggingAnObjectWhoseImageMissesFieldsIsReported) {
+  Rollback::EstablishStateHandler(15);
+  auto* pGood = new UndoTstThing(1);
+  auto* pBad = new UndoTstThingWithoutClass();
+  auto* pBad2 = new UndoTstThingWithoutClass();
+  Next();
+  pGood->ValueSet(2);
+  EXPECT_TRUE(rApp().vErrors.empty()) << ::testing::PrintToString(Details());
+  pBad->ExtraSet(1.5);
+  ASSERT_EQ(rApp().vErrors.size(), 1u) << ::testing::PrintToString(Details());
+  EXPECT_TRUE(bReported(">>> Bulletin::ImageTake: \tERROR - logged object of a class without its own class object "
+                        "(derived from UndoTstThing"))
+      << ::testing::PrintToString(Details());
+  pBad2->ExtraSet(2.5);
+  EXPECT_EQ(rApp().vErrors.size(), 1u) << "reported once per class";
 }
 
 // ---------------------------------------------------------------- the bulletin pool
