@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "kernel/syskernel/xobject/LogMem.h"
 #include "kernel/syskernel/xobject/Rollback.h"
 #include "kernel/syskernel/xobject/UndoRedo.h"
 #include "kernel/syskernel/xobject/XClass.h"
@@ -78,6 +79,7 @@ struct History {
 
 void BM_UndoRedoStep(benchmark::State& state) {
   History h(static_cast<int>(state.range(0)));
+  const uint32_t w4Faults = LogMem::w4PageFaults();
   bool bBack = true;
   for (auto _ : state) {
     if (bBack) {
@@ -92,6 +94,10 @@ void BM_UndoRedoStep(benchmark::State& state) {
     benchmark::DoNotOptimize(h.pThing->iLast());
   }
   state.SetItemsProcessed(state.iterations());
+  // Swap-file pages read back per step.
+  state.counters["faults"] = benchmark::Counter(static_cast<double>(LogMem::w4PageFaults() - w4Faults),
+                                                benchmark::Counter::kAvgIterations);
+  state.counters["pages"] = static_cast<double>(LogMem::w4PageCount());
 }
 
 void BM_UndoAllSteps(benchmark::State& state) {

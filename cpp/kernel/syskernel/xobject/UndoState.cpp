@@ -647,8 +647,10 @@ StateId StateHandler::_EnterState(const char* pcName, State* pPredecessor) {
     ++pPredecessor->_w4Successors;
     pS->_iDepth = pPredecessor->_iDepth + 1;
     // Skew-binary jumps: a jump spans the predecessor's jump and the jump
-    // behind it when those two spans are equal, else one step.
-    State* pJ = pPredecessor->_pJump;
+    // behind it when those two spans are equal, else one step. Only a
+    // height limit asks for far predecessors; without one (which stays
+    // without one) a jump is one step and costs no look at older states.
+    State* pJ = _iHeightLimit > 0 ? pPredecessor->_pJump : nullptr;
     if (pJ && pPredecessor->_iJumpDepth >= _iFloorDepth && pJ->_pJump && pJ->_iJumpDepth >= _iFloorDepth &&
         pPredecessor->_iDepth - pPredecessor->_iJumpDepth == pPredecessor->_iJumpDepth - pJ->_iJumpDepth) {
       pS->_pJump = pJ->_pJump;

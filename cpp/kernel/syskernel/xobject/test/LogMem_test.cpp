@@ -89,6 +89,35 @@ TEST_F(LogMemPaging, PagesSwapOutPastTheCacheAndComeBackIntact) {
   EXPECT_EQ(LogMem::iCheckConsistency(), 0);
 }
 
+// Pages that were only read leave the cache without a write; pages written
+// through a writable address after being read come back with the change.
+TEST_F(LogMemPaging, ReadAndWrittenPagesComeBackAsTheyWereLeft) {
+  std::vector<uint32_t> vKeep;
+  FinishCurrentPage(vKeep);
+  std::vector<uint32_t> vPages;
+  for (uint32_t i = 0; i < 2 * LogMem::CACHE_PAGES; ++i) {
+    const uint32_t h = FullPage();
+    std::memset(LogMem::pAddress(h), static_cast<int>(i + 1), 4092);
+    vPages.push_back(h);
+  }
+  auto Byte = [](uint32_t h, uint32_t j) { return static_cast<const unsigned char*>(LogMem::pReadAddress(h))[j]; };
+  for (int iRound = 0; iRound < 3; ++iRound) {
+    for (uint32_t i = 0; i < vPages.size(); ++i) {
+      const LogMemHandle h = LogMemHandle::FromValue(vPages[i]);
+      const auto* pc = static_cast<const unsigned char*>(h.pAddress());  // read only
+      ASSERT_EQ(pc[100], static_cast<unsigned char>(i + 1 + (i % 3 == 0 && iRound > 0 ? 100 : 0))) << iRound << "/" << i;
+      if (iRound == 0 && i % 3 == 0) {
+        LogMemHandle hWrite = LogMemHandle::FromValue(vPages[i]);
+        static_cast<unsigned char*>(hWrite.pAddress())[100] = static_cast<unsigned char>(i + 101);
+      }
+    }
+  }
+  EXPECT_EQ(Byte(vPages[0], 0), 1u);
+  EXPECT_EQ(LogMem::iCheckConsistency(), 0);
+  FreeAll(vPages);
+  FreeAll(vKeep);
+}
+
 TEST_F(LogMemPaging, TouchingAnUncachedPageCountsOneFault) {
   std::vector<uint32_t> vKeep;
   FinishCurrentPage(vKeep);
