@@ -116,6 +116,26 @@ void BM_UndoAllSteps(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (n - 1));
 }
 
+// A step switch with the program's height limit (15) over a model of M
+// logged objects, one of them changed per step: every switch cuts the
+// oldest step off the history.
+void BM_StepSwitchWithHeightLimit(benchmark::State& state) {
+  const int m = static_cast<int>(state.range(0));
+  auto pUndo = std::make_unique<UndoRedo>();
+  pUndo->Establish(15);
+  std::vector<BenchThing*> vThings;
+  for (int i = 0; i < m; ++i) vThings.push_back(new BenchThing());
+  pUndo->NewStep();
+  int i = 0;
+  for (auto _ : state) {
+    vThings[static_cast<size_t>(i) % vThings.size()]->ValueSet(i);
+    pUndo->NewStep();
+    ++i;
+  }
+  state.SetItemsProcessed(state.iterations());
+  pUndo->Exit();
+}
+
 // The baseline: one snapshot of the object's bytes per step.
 void BM_SnapshotStackStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -157,6 +177,7 @@ void BM_SnapshotStackStep(benchmark::State& state) {
 
 BENCHMARK(BM_UndoRedoStep)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UndoAllSteps)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StepSwitchWithHeightLimit)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotStackStep)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -240,7 +240,11 @@ Bulletin::~Bulletin() {
 
 BulletinBoard* Bulletin::pBoard() const { return static_cast<BulletinBoard*>(_pOwnerList); }
 
-State* Bulletin::pState() const { return _pStateOfBoard; }
+State* Bulletin::pState() const {
+  if (_pStateOfBoard) return _pStateOfBoard;
+  BulletinBoard* pB = pBoard();
+  return pB ? pB->pState() : nullptr;
+}
 
 bool Bulletin::bPresent() const {
   const State* pS = pState();
@@ -556,6 +560,7 @@ struct StateHandler::Index {
   std::vector<State*> vLeaving;
   std::vector<State*> vJoining;
   std::vector<State*> vPredecessors;
+  std::vector<Bulletin*> vSuperseded;
 };
 
 namespace {
@@ -837,37 +842,78 @@ void StateHandler::AcquireHistory(State* pKeep, std::vector<State*>& rPreds) {
       if (p->eKind() == BULLETIN_DELETE || p->eKind() == BULLETIN_TEMPORARY) p->KindSet(BULLETIN_TEMPORARY);
   for (BulletinBoard* pB = pKeep->pNewestBoard(); pB; pB = pB->pNextBoard()) pB->CancelTemporaries();
 
-  BulletinBoard* pOldest = pKeep->pOldestBoard();
-  if (!pOldest) {
+  if (!pKeep->pOldestBoard()) {
     XERROR(PC_STATE, 371, ErrInternalIllegal, ">>> State::_AcquirePresentBulletins: \tERROR - no BulletinBoard\n");
     return;
   }
-  // Versions older than one of the kept state's own are no object's newest.
+  // The oldest predecessor hands on its pile whole when it has one; the
+  // versions on it that a newer state supersedes are collected on the way.
+  State* pRoot = rPreds.empty() ? nullptr : rPreds.back();
+  BulletinBoard* pPile = pRoot ? pRoot->_pPile : nullptr;
+  std::vector<Bulletin*>& vSuperseded = _pIndex->vSuperseded;
+  vSuperseded.clear();
   const uint64_t w8Epoch = ++_w8Epoch;
+  auto StampOlder = [&](Bulletin* p) {
+    for (Bulletin* pO = p->pOlder(); pO && pO->_w8Stamp != w8Epoch; pO = pO->pOlder()) {
+      pO->_w8Stamp = w8Epoch;
+      if (pPile && pO->pBoard() == pPile) vSuperseded.push_back(pO);
+    }
+  };
+  // Versions older than one of the kept state's own are no object's newest.
   for (BulletinBoard* pB = pKeep->pNewestBoard(); pB; pB = pB->pNextBoard())
-    for (Bulletin* p = pB->pFirstBulletin(); p; p = p->pNextOnBoard())
-      for (Bulletin* pO = p->pOlder(); pO && pO->_w8Stamp != w8Epoch; pO = pO->pOlder()) pO->_w8Stamp = w8Epoch;
-  // The newest version of each other object as of the kept state lies in
-  // a predecessor (the nearest first): it moves to the end of the kept
-  // state's oldest board, asleep or awake as it was.
+    for (Bulletin* p = pB->pFirstBulletin(); p; p = p->pNextOnBoard()) StampOlder(p);
+  // The kept state's pile: handed on, or made here.
+  if (pPile) {
+    pRoot->Remove(pPile);
+    pRoot->_pPile = nullptr;
+    pKeep->Add(pPile);
+    pPile->OwnerListSet(pKeep);
+  } else {
+    pPile = new BulletinBoard(pKeep, nullptr);
+    pKeep->Add(pPile);
+  }
+  pKeep->_pPile = pPile;
+  // The newest version of each other object as of the kept state lies in a
+  // predecessor (the nearest first): it moves to the end of the pile,
+  // asleep or awake as it was. Versions on the pile handed on stay.
   for (State* pS : rPreds)
     for (BulletinBoard* pB = pS->pNewestBoard(); pB; pB = pB->pNextBoard())
       for (Bulletin* p = pB->pFirstBulletin(); p;) {
         Bulletin* pNext = p->pNextOnBoard();
         if (p->_w8Stamp != w8Epoch) {
           p->_w8Stamp = w8Epoch;
-          for (Bulletin* pO = p->pOlder(); pO && pO->_w8Stamp != w8Epoch; pO = pO->pOlder()) pO->_w8Stamp = w8Epoch;
+          StampOlder(p);
           if (p->bIsChange()) {
             const bool bAwake = p->bPresent();
             pB->RemoveBulletin(p);
-            pOldest->AddBulletinLast(p);
+            pPile->AddBulletinLast(p);
+            p->_pStateOfBoard = nullptr;
             p->KindSet(bAwake ? pKeep->iDir() : -pKeep->iDir());
+            // Its older versions go with the predecessors.
+            p->PreviousSet(nullptr);
           }
         }
         p = pNext;
       }
-  // Older versions on other boards go with the predecessors.
-  for (BulletinBoard* pB = pKeep->pNewestBoard(); pB; pB = pB->pNextBoard())
+  // The versions on the pile that the kept state or a moved one supersedes
+  // go to the predecessor that held the pile, which is destroyed with the
+  // others.
+  if (!rPreds.empty() && !vSuperseded.empty()) {
+    BulletinBoard* pRest = pRoot->pNewestBoard();
+    if (!pRest) {
+      pRest = new BulletinBoard(pRoot, nullptr);
+      pRoot->Add(pRest);
+    }
+    for (Bulletin* p : vSuperseded) {
+      if (p->pBoard() != pPile) continue;
+      pPile->RemoveBulletin(p);
+      pRest->AddBulletinLast(p);
+    }
+  }
+  // Older versions on other boards go with the predecessors (the versions
+  // on the pile have none).
+  for (BulletinBoard* pB = pKeep->pNewestBoard(); pB; pB = pB->pNextBoard()) {
+    if (pB == pPile) continue;
     for (Bulletin* p = pB->pFirstBulletin(); p; p = p->pNextOnBoard()) {
       Bulletin* pLast = p;
       Bulletin* pO = p->pOlder();
@@ -877,6 +923,7 @@ void StateHandler::AcquireHistory(State* pKeep, std::vector<State*>& rPreds) {
       }
       if (pO) pLast->PreviousSet(nullptr);
     }
+  }
 }
 
 void StateHandler::Prune(State* pKeep, ArrayI4& rDeletedIds, int& rCount) {

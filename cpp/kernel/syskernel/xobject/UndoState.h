@@ -141,7 +141,8 @@ class Bulletin : public SubState {
   friend class BulletinBoard;
   Loggable* _pObject;
   // The state of the board, kept beside the board so that a walk along
-  // versions reads one record less per version.
+  // versions reads one record less per version; null on the pile board of
+  // the oldest state (see State::_pPile), whose state is its board's.
   State* _pStateOfBoard = nullptr;
   uint32_t _w4Image = 0;
   int _eKind;
@@ -232,6 +233,11 @@ class State : public SubState, public SuperState {
   State* _pJump = nullptr;
   BulletinBoard* _pPredBoard;
   Bulletin* _pMark = nullptr;
+  // The oldest state after a cut of the history holds the newest versions
+  // of all objects that no later state changed on one board of its own, the
+  // pile. The next cut hands the pile on to the next oldest state as it is,
+  // instead of moving every version on it.
+  BulletinBoard* _pPile = nullptr;
   Strg _strgName;
 };
 
