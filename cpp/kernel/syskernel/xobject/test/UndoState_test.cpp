@@ -257,6 +257,51 @@ TEST_F(UndoStateTest, HeightLimitPrunesOldestStatesAndReturnsTheirIds) {
   EXPECT_TRUE(rApp().vErrors.empty()) << ::testing::PrintToString(Details());
 }
 
+// Under a height limit the versions of objects that no kept step changed
+// stay with the oldest kept state, step after step: undo to it and redo
+// back give every object its value, with some objects changed and deleted
+// on the way, and the history frees everything when it goes.
+TEST_F(UndoStateTest, HeightLimitKeepsTheVersionsOfUnchangedObjects) {
+  constexpr int LIMIT = 3;
+  constexpr int OBJECTS = 300;
+  ASSERT_EQ(Rollback::EstablishStateHandler(LIMIT), 1);
+  StateHandler& h = rHandler();
+  const uint32_t w4BlocksBefore = LogMem::w4BlockCount();
+  std::vector<UndoTstThing*> v;
+  for (int i = 0; i < OBJECTS; ++i) v.push_back(new UndoTstThing(i));
+  std::map<StateId, std::map<UndoTstThing*, int>> mSnapshots;
+  std::map<UndoTstThing*, int> current;
+  for (int i = 0; i < OBJECTS; ++i) current[v[static_cast<size_t>(i)]] = i;
+  for (int iStep = 1; iStep <= 40; ++iStep) {
+    for (int k = 0; k < 3; ++k) {
+      UndoTstThing* p = v[static_cast<size_t>((iStep * 37 + k * 11) % OBJECTS)];
+      if (!current.count(p)) continue;
+      p->ValueSet(iStep * 1000 + k);
+      current[p] = iStep * 1000 + k;
+    }
+    if (iStep % 7 == 0) {
+      UndoTstThing* p = v[static_cast<size_t>(iStep)];
+      if (current.erase(p)) DeleteIfAllowed(p);
+    }
+    mSnapshots[h.sOpenStateId()] = current;
+    Next();
+    ASSERT_EQ(AwakeLineFault(h), "") << "step " << iStep;
+  }
+  State* pOldest = h.pFirstState();
+  while (pOldest->pPredecessor()) pOldest = pOldest->pPredecessor();
+  const StateId sNewest = h.pOpenState()->pPredecessor()->sId();
+  for (StateId s : {pOldest->sId(), sNewest, pOldest->sId()}) {
+    ASSERT_GT(Change(s), 0);
+    for (auto& [p, iValue] : mSnapshots[s]) ASSERT_EQ(p->iValue(), iValue) << "state " << s;
+    ASSERT_EQ(AwakeLineFault(h), "");
+  }
+  EXPECT_TRUE(rApp().vErrors.empty()) << ::testing::PrintToString(Details());
+  Rollback::KillStateHandler();
+  EXPECT_EQ(UndoTstThing::iLive, 0);
+  EXPECT_EQ(LogMem::w4BlockCount(), w4BlocksBefore);
+  EXPECT_EQ(BulletinPool::w4BlocksInUse(), 0u);
+}
+
 // Pruning also cuts off branches that cannot reach the kept state.
 TEST_F(UndoStateTest, HeightLimitDiscardsOtherBranches) {
   ASSERT_EQ(Rollback::EstablishStateHandler(2), 1);
