@@ -320,7 +320,7 @@ class StateHandler : public SuperState, public LogStateHandler {
   // line is shorter.
   State* pAncestorAt(State* pState, int32_t iDistance) const;
   // The deletions recorded in pKeep become final, and the newest versions
-  // its predecessors hold move to its oldest board.
+  // its predecessors hold become its pile (its oldest board).
   void AcquireHistory(State* pKeep, std::vector<State*>& rPredecessors);
 
   int _iHeightLimit;
