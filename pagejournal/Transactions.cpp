@@ -26,7 +26,9 @@ int SpaceManager::Open(Space& rSpace) {
   if (rSpace.bOpen) return TRANSACTION_IS_OPEN;
   if (rSpace.iStateLimit == 0) return TRANSACTION_LIMIT_ZERO;
   // The oldest committed states beyond the limit leave the history. After the
-  // limit was lowered, that may be more than one.
+  // limit was lowered, that may be more than one: all of them go now. Were
+  // only one dropped per opening, the list would never shrink (each opening
+  // also adds a state), and a lowered limit would never take effect.
   while (rSpace.iStateLimit > 0 && rSpace.undo.size() > static_cast<size_t>(rSpace.iStateLimit)) {
     _pBackup->ReleaseState(rSpace.undo.back());
     rSpace.retired.push_back(std::move(rSpace.undo.back()));

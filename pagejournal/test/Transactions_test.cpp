@@ -126,16 +126,28 @@ TEST_P(Transactions, StateLimitRetiresOneStatePerOpening) {
   ASSERT_EQ(transaction_commit_transaction(_h), TRANSACTION_OK);
 }
 
+// A lowered limit drops every state beyond it at the next opening. Dropping
+// one state per opening would keep the list at its old length for ever, since
+// every opening adds a state as well: the lowered limit would never hold.
 TEST_P(Transactions, LoweredLimitTakesEffectAtTheNextOpening) {
+  const size_t nRetired = RetiredCount();
   transaction_set_num_transaction_states(4, _h);
   for (int i = 0; i < 6; ++i) Cycle();
   EXPECT_EQ(UndoCount(), 5u);
+  EXPECT_EQ(RetiredCount(), nRetired + 1);
   transaction_set_num_transaction_states(1, _h);
   ASSERT_EQ(transaction_open_transaction(_h), TRANSACTION_OK);
   EXPECT_EQ(UndoCount(), 2u);  // the open state and 1 committed one
+  EXPECT_EQ(RetiredCount(), nRetired + 5);
   ASSERT_EQ(transaction_commit_transaction(_h), TRANSACTION_OK);
-  Cycle();
-  EXPECT_EQ(UndoCount(), 2u);
+  for (int i = 0; i < 4; ++i) {
+    Cycle();
+    EXPECT_EQ(UndoCount(), 2u) << "cycle " << i;
+  }
+  // Only the states within the limit can be undone.
+  EXPECT_EQ(transaction_undo(_h), TRANSACTION_OK);
+  EXPECT_EQ(transaction_undo(_h), TRANSACTION_OK);
+  EXPECT_EQ(transaction_undo(_h), TRANSACTION_NOTHING_TO_DO);
 }
 
 TEST_P(Transactions, NegativeLimitKeepsEveryState) {

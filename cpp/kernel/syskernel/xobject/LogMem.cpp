@@ -40,6 +40,7 @@ struct CacheEntry {
   uint32_t w4Next = 0;
   uint32_t w4Prev = 0;
   uint32_t w4FilePage = 0;  // page held, 0 = none
+  bool bDirty = false;      // written since it was read from the file
 };
 
 struct Store {
@@ -50,6 +51,7 @@ struct Store {
   std::vector<PageDesc> vDesc;      // indexed by page number
   CacheEntry aCache[NCACHE + 1];    // entry 0: head of the LRU ring
   std::vector<void*> vLarge;        // heap blocks, null = free slot
+  uint32_t w4LargeFree = 0;         // no slot below it is free
   uint32_t w4Current = 0;           // page taking small blocks
   uint32_t w4Used = 0;              // bytes used in it
   uint32_t w4Pages = 0;             // pages in the swap file
@@ -86,8 +88,11 @@ void PageRead(uint32_t w4Page, char* pc) {
     SwapFileFatal(ErrLogMemSwapFileRead);
 }
 
-// Brings the page into the cache (most recently used) and returns its buffer.
-char* pcFaultIn(uint32_t w4Page) {
+// Brings the page into the cache (most recently used) and returns its buffer;
+// bWrite marks it as written. A page is written back to the file when it
+// leaves the cache only if it was written since it was read: otherwise the
+// file holds the same bytes already.
+char* pcFaultIn(uint32_t w4Page, bool bWrite) {
   Store& r = rStore();
   PageDesc& d = r.vDesc[w4Page];
   uint32_t w4Slot = d.w4Cache;
@@ -97,13 +102,17 @@ char* pcFaultIn(uint32_t w4Page) {
     CacheEntry& e = r.aCache[w4Slot];
     if (e.w4FilePage) {
       PageDesc& dOld = r.vDesc[e.w4FilePage];
-      if (!dOld.w4Free) PageWrite(e.w4FilePage, e.pcCache);
+      if (!dOld.w4Free && e.bDirty) PageWrite(e.w4FilePage, e.pcCache);
       dOld.w4Cache = 0;
     }
     if (!d.w4Free) PageRead(w4Page, e.pcCache);
     d.w4Cache = w4Slot;
     e.w4FilePage = w4Page;
+    // A free page was not read: what the buffer holds must reach the file
+    // once the page is taken again.
+    e.bDirty = d.w4Free != 0;
   }
+  if (bWrite) r.aCache[w4Slot].bDirty = true;
   // Move the entry to the front of the ring.
   CacheEntry* a = r.aCache;
   a[a[w4Slot].w4Prev].w4Next = a[w4Slot].w4Next;
@@ -186,7 +195,7 @@ void NewCurrentPage() {
     PageWrite(w4Page, s_acZero);
     r.w4Pages = w4Page;
     if (r.vDesc.size() <= w4Page) r.vDesc.resize(r.vDesc.size() + 256);
-    pcFaultIn(w4Page);
+    pcFaultIn(w4Page, false);
   }
   r.w4Current = w4Page;
   r.w4Used = 0;
@@ -194,7 +203,7 @@ void NewCurrentPage() {
 }
 
 // Block header of a handle, null when the handle names no live block.
-uint32_t* pBlockOf(uint32_t w4Handle) {
+uint32_t* pBlockOf(uint32_t w4Handle, bool bWrite) {
   Store& r = rStore();
   if (w4Handle == 0 || !r.bInit) return nullptr;
   const uint32_t w4Page = w4Handle >> 10;
@@ -206,7 +215,7 @@ uint32_t* pBlockOf(uint32_t w4Handle) {
   if (w4Page == 0 || w4Page > r.w4Pages) return nullptr;
   const PageDesc& d = r.vDesc[w4Page];
   if (d.w4Free || d.w4Live == 0) return nullptr;
-  uint32_t* pBlock = reinterpret_cast<uint32_t*>(pcFaultIn(w4Page) + w4Off * 4);
+  uint32_t* pBlock = reinterpret_cast<uint32_t*>(pcFaultIn(w4Page, bWrite) + w4Off * 4);
   if (pBlock[0] < 4 || w4Off * 4 + pBlock[0] > PAGE) return nullptr;
   return pBlock;
 }
@@ -238,7 +247,9 @@ uint32_t LogMem::Alloc(uint32_t w4Size) {
   if (w4Length > PAGE) {
     pBlock = static_cast<uint32_t*>(MemMalloc(w4Length));
     if (!pBlock) return 0;
-    uint32_t w4Slot = 0;
+    // The first free slot; the search starts at the lowest slot that may be
+    // free, so it does not pass the slots in use again and again.
+    uint32_t w4Slot = r.w4LargeFree;
     while (w4Slot < r.vLarge.size() && r.vLarge[w4Slot]) ++w4Slot;
     if (w4Slot == r.vLarge.size()) {
       if (w4Slot >= (1u << 22)) {
@@ -248,10 +259,11 @@ uint32_t LogMem::Alloc(uint32_t w4Size) {
       r.vLarge.resize(r.vLarge.size() + 256, nullptr);
     }
     r.vLarge[w4Slot] = pBlock;
+    r.w4LargeFree = w4Slot + 1;
     w4Handle = (w4Slot << 10) | LARGE;
   } else {
     if (r.w4Current == 0 || r.w4Used + w4Length >= PAGE) NewCurrentPage();
-    char* pcPage = pcFaultIn(r.w4Current);
+    char* pcPage = pcFaultIn(r.w4Current, true);
     pBlock = reinterpret_cast<uint32_t*>(pcPage + r.w4Used);
     w4Handle = (r.w4Current << 10) | (r.w4Used / 4);
     r.w4Used += w4Length;
@@ -265,7 +277,7 @@ uint32_t LogMem::Alloc(uint32_t w4Size) {
 }
 
 void LogMem::Free(uint32_t w4Handle) {
-  uint32_t* pBlock = pBlockOf(w4Handle);
+  uint32_t* pBlock = pBlockOf(w4Handle, true);
   if (!pBlock) return;
   Store& r = rStore();
   const uint32_t w4Page = w4Handle >> 10;
@@ -273,6 +285,7 @@ void LogMem::Free(uint32_t w4Handle) {
   if ((w4Handle & 1023u) == LARGE) {
     MemFree(r.vLarge[w4Page]);
     r.vLarge[w4Page] = nullptr;
+    if (w4Page < r.w4LargeFree) r.w4LargeFree = w4Page;
     return;
   }
   pBlock[0] = 0;  // a freed block names no block any more
@@ -291,12 +304,17 @@ void LogMem::Free(uint32_t w4Handle) {
 }
 
 void* LogMem::pAddress(uint32_t w4Handle) {
-  uint32_t* pBlock = pBlockOf(w4Handle);
+  uint32_t* pBlock = pBlockOf(w4Handle, true);
+  return pBlock ? pBlock + 1 : nullptr;
+}
+
+const void* LogMem::pReadAddress(uint32_t w4Handle) {
+  const uint32_t* pBlock = pBlockOf(w4Handle, false);
   return pBlock ? pBlock + 1 : nullptr;
 }
 
 uint32_t LogMem::w4DataSize(uint32_t w4Handle) {
-  uint32_t* pBlock = pBlockOf(w4Handle);
+  uint32_t* pBlock = pBlockOf(w4Handle, false);
   return pBlock ? pBlock[0] - 4 : 0;
 }
 

@@ -35,6 +35,9 @@ class LogMem {
   // Address of the block's data (behind the length word); null for handle 0
   // or a handle that names no block. Valid until the next log-memory call.
   static void* pAddress(uint32_t w4Handle);
+  // The same for reading only: the page is not marked as written, so it
+  // need not go back to the swap file when it leaves the cache.
+  static const void* pReadAddress(uint32_t w4Handle);
   // Data size of the block (its length minus the length word, that is the
   // requested size rounded up to 4); 0 for handle 0 or an unknown handle.
   static uint32_t w4DataSize(uint32_t w4Handle);
@@ -89,7 +92,9 @@ class LogMemHandle {
 
   uint32_t w4Value() const { return _w4Handle; }
   bool bIsNull() const { return _w4Handle == 0; }
-  void* pAddress() const { return LogMem::pAddress(_w4Handle); }
+  // The block's data for writing; through a const handle for reading only.
+  void* pAddress() { return LogMem::pAddress(_w4Handle); }
+  const void* pAddress() const { return LogMem::pReadAddress(_w4Handle); }
   uint32_t w4DataSize() const { return LogMem::w4DataSize(_w4Handle); }
   // Frees the block and clears the handle.
   void Free() {

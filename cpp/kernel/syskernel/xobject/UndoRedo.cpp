@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 
 #include "kernel/syskernel/arithmetic/Array.h"
 #include "kernel/syskernel/system/ConsistencyCheck.h"
@@ -424,14 +425,28 @@ void UndoRedo::LinkDestroy(StateIdLink* pLink) {
 }
 
 void UndoRedo::LinksRemove(const ArrayI4& rIds, int iCount) {
-  for (int i = 0; i < iCount; ++i) {
-    const StateId sId = rIds.At(static_cast<uint32_t>(i));
-    for (StateIdLink* p = pHead(); p; p = p->pNextLink()) {
-      if (p->_sId == sId) {
-        LinkDestroy(p);
-        break;
+  if (iCount <= 0) return;
+  if (iCount <= 4) {
+    // The states cut off are the oldest: their links lie at the tail.
+    for (int i = 0; i < iCount; ++i) {
+      const StateId sId = rIds.At(static_cast<uint32_t>(i));
+      for (Link* p = pLast(); p; p = p->pPrev()) {
+        auto* pL = static_cast<StateIdLink*>(p);
+        if (pL->_sId == sId) {
+          LinkDestroy(pL);
+          break;
+        }
       }
     }
+    return;
+  }
+  // Many ids (a cleared history): one pass over the list.
+  std::unordered_set<StateId> setIds;
+  for (int i = 0; i < iCount; ++i) setIds.insert(rIds.At(static_cast<uint32_t>(i)));
+  for (StateIdLink* p = pHead(); p;) {
+    StateIdLink* pNext = p->pNextLink();
+    if (setIds.erase(p->_sId) > 0) LinkDestroy(p);
+    p = pNext;
   }
 }
 

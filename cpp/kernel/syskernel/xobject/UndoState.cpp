@@ -2,13 +2,18 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
+#include <typeinfo>
+#include <vector>
 
 #include "kernel/syskernel/arithmetic/Array.h"
 #include "kernel/syskernel/system/Applic.h"
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/MsgConst.h"
 #include "kernel/syskernel/system/XError.h"
+#include "kernel/syskernel/xobject/XClass.h"
+#include "kernel/syskernel/xobject/XObject.h"
 #include "platform/heap/HeapKeeper.h"
 
 namespace {
@@ -201,7 +206,7 @@ uint32_t BulletinPool::w4BlocksInUse() { return rPool().w4InUse; }
 // ---------------------------------------------------------------- Bulletin
 
 Bulletin::Bulletin(BulletinBoard* pBoard, Bulletin* pOlder, Loggable* pObject, int eKind)
-    : SubState(pBoard, pOlder), _pObject(pObject), _eKind(eKind) {}
+    : SubState(pBoard, pOlder), _pObject(pObject), _pStateOfBoard(pBoard ? pBoard->pState() : nullptr), _eKind(eKind) {}
 
 void* Bulletin::operator new(size_t nSize) {
   void* p = BulletinPool::pAlloc(nSize);
@@ -236,6 +241,7 @@ Bulletin::~Bulletin() {
 BulletinBoard* Bulletin::pBoard() const { return static_cast<BulletinBoard*>(_pOwnerList); }
 
 State* Bulletin::pState() const {
+  if (_pStateOfBoard) return _pStateOfBoard;
   BulletinBoard* pB = pBoard();
   return pB ? pB->pState() : nullptr;
 }
@@ -256,9 +262,53 @@ void Bulletin::ImageFree() {
   _w4Image = 0;
 }
 
+namespace {
+
+// An object's image has the size of the nearest class declared with the
+// class macro. A class derived from it without the macro that adds fields
+// of its own would lose them in every undo: its complete object reaches
+// beyond the image. The virtual bases Loggable and IVexelCOMWrapped lie
+// behind a class's own fields, so where they end tells how far the object
+// reaches. Reported once per class; 0 when the image covers the object.
+uint32_t w4ImageShortfall(const Loggable* pObject) {
+  const XObject* pX = dynamic_cast<const XObject*>(pObject);
+  if (!pX) return 0;
+  const char* pcStart = static_cast<const char*>(dynamic_cast<const void*>(pX));
+  const char* pcLog = reinterpret_cast<const char*>(static_cast<const Loggable*>(pX));
+  const char* pcCom = reinterpret_cast<const char*>(static_cast<const IVexelCOMWrapped*>(pX));
+  size_t nEnd = static_cast<size_t>(pcLog - pcStart) + sizeof(Loggable);
+  const size_t nComEnd = static_cast<size_t>(pcCom - pcStart) + sizeof(IVexelCOMWrapped);
+  if (nComEnd > nEnd) nEnd = nComEnd;
+  const uint32_t w4Image = pX->w4ImageSize();
+  return nEnd > w4Image ? static_cast<uint32_t>(nEnd - w4Image) : 0;
+}
+
+void ImageCoverageCheck(const Loggable* pObject) {
+  const uint32_t w4Missing = w4ImageShortfall(pObject);
+  if (w4Missing == 0) return;
+  static std::vector<const std::type_info*> s_vReported;
+  const std::type_info& rType = typeid(*pObject);
+  for (const std::type_info* p : s_vReported)
+    if (*p == rType) return;
+  s_vReported.push_back(&rType);
+  const XObject* pX = dynamic_cast<const XObject*>(pObject);
+  const XClass* pCls = pX ? pX->pClassOf() : nullptr;
+  char ac[320];
+  std::snprintf(ac, sizeof ac,
+                ">>> Bulletin::ImageTake: \tERROR - logged object of a class without its own class object (derived "
+                "from %s, C++ type %s): its image misses %u bytes\n",
+                pCls && pCls->pcName() ? pCls->pcName() : "?", rType.name(), static_cast<unsigned>(w4Missing));
+  XERROR(PC_BULLETIN, 268, ErrInternalInconsistent, ac);
+}
+
+}  // namespace
+
+uint32_t BulletinImageShortfall(const Loggable* pObject) { return w4ImageShortfall(pObject); }
+
 void Bulletin::ImageTake() {
   ImageFree();
   if (!_pObject) return;
+  ImageCoverageCheck(_pObject);
   LogMemHandle h;
   _w4Image = _pObject->SaveImage(h).w4Value();
 }
@@ -298,8 +348,16 @@ Bulletin* Bulletin::MakeNextBulletin(BulletinBoard* pB, int bChange, int bImage)
     // This version's image, taken lazily: the object still holds it.
     if (_w4Image == 0 && bOlderAllOnBoard(pBoard())) ImageTake();
   }
+  // The new version is the newest on the awake line: this one sleeps.
+  Sleep();
   _pObject->BulletinSet(pN);
   return pN;
+}
+
+void Bulletin::Sleep() {
+  if (!bIsChange()) return;
+  const State* pS = pState();
+  if (pS) _eKind = -pS->iDir();
 }
 
 void Bulletin::WakeUp(int bRestore) {
@@ -332,11 +390,13 @@ State* BulletinBoard::pState() const { return static_cast<State*>(_pOwnerList); 
 
 void BulletinBoard::AddBulletinFirst(Bulletin* pB) {
   pB->OwnerListSet(this);
+  pB->_pStateOfBoard = pState();
   AddFirst(pB);
 }
 
 void BulletinBoard::AddBulletinLast(Bulletin* pB) {
   pB->OwnerListSet(this);
+  pB->_pStateOfBoard = pState();
   Add(pB);
 }
 
@@ -388,8 +448,8 @@ void BulletinBoard::Print() const { DebugPrintf("# BulletinBoard"); }
 State::State(StateHandler* pHandler, StateId sId, const char* pcName, State* pPredecessor)
     : SubState(pHandler, pPredecessor),
       _sId(sId),
-      _strgName(pcName ? pcName : ""),
-      _pPredBoard(pPredecessor ? pPredecessor->pNewestBoard() : nullptr) {
+      _pPredBoard(pPredecessor ? pPredecessor->pNewestBoard() : nullptr),
+      _strgName(pcName ? pcName : "") {
   if (sId <= 0) XERROR(PC_STATE, 61, ErrInternalPreCondition, ">>> State::State: \tERROR - sTopId <= 0\n");
 }
 
@@ -445,69 +505,6 @@ void State::Close(int bCancel, int bFlip) {
   }
 }
 
-void State::WakeLine(int bRestore) {
-  for (State* pS = this; pS; pS = pS->pPredecessor()) pS->_iDir = -pS->_iDir;
-  for (State* pS = this; pS; pS = pS->pPredecessor()) {
-    const int b = pS->_iDir;
-    for (BulletinBoard* pB = pS->pNewestBoard(); pB; pB = pB->pNextBoard())
-      for (Bulletin* pQ = pB->pFirstBulletin(); pQ; pQ = pQ->pNextOnBoard()) {
-        if (pQ->eKind() == -b) continue;
-        // Only the newest version on the line wakes; the older ones sleep.
-        for (Bulletin* pO = pQ->pOlder(); pO; pO = pO->pOlder())
-          if (pO->bIsChange()) pO->KindSet(-pO->pState()->iDir());
-        if (pQ->eKind() == b) pQ->WakeUp(bRestore);
-      }
-  }
-}
-
-void State::_FlagPredecessors() {
-  WakeLine(0);
-  // The deletions recorded here become final.
-  for (BulletinBoard* pB = pNewestBoard(); pB; pB = pB->pNextBoard())
-    for (Bulletin* p = pB->pFirstBulletin(); p; p = p->pNextOnBoard())
-      if (p->eKind() == BULLETIN_DELETE || p->eKind() == BULLETIN_TEMPORARY) p->KindSet(BULLETIN_TEMPORARY);
-  for (BulletinBoard* pB = pNewestBoard(); pB; pB = pB->pNextBoard()) pB->CancelTemporaries();
-  _AcquirePresentBulletins();
-  for (State* pS = pPredecessor(); pS; pS = pS->pPredecessor()) {
-    if (pS->_sId <= 0)
-      XERROR(PC_STATE, 342, ErrInternalInconsistent, ">>> State::_FlagPredecessors: \tERROR - Id <= 0 encountered\n");
-    else
-      pS->_sId = -pS->_sId;
-  }
-}
-
-void State::_AcquirePresentBulletins() {
-  BulletinBoard* pOldest = pOldestBoard();
-  if (!pOldest) {
-    XERROR(PC_STATE, 371, ErrInternalIllegal, ">>> State::_AcquirePresentBulletins: \tERROR - no BulletinBoard\n");
-    return;
-  }
-  // The newest versions still held by the predecessors become this state's.
-  for (State* pS = pPredecessor(); pS; pS = pS->pPredecessor())
-    for (BulletinBoard* pB = pS->pNewestBoard(); pB; pB = pB->pNextBoard())
-      for (Bulletin* p = pB->pFirstBulletin(); p;) {
-        Bulletin* pNext = p->pNextOnBoard();
-        if (p->bPresent()) {
-          pB->RemoveBulletin(p);
-          pOldest->AddBulletinLast(p);
-          p->KindSet(_iDir);
-        }
-        p = pNext;
-      }
-  FlipPresent();
-  // Older versions on other boards go with the predecessors.
-  for (BulletinBoard* pB = pNewestBoard(); pB; pB = pB->pNextBoard())
-    for (Bulletin* p = pB->pFirstBulletin(); p; p = p->pNextOnBoard()) {
-      Bulletin* pLast = p;
-      Bulletin* pO = p->pOlder();
-      while (pO && pO->pBoard() == pB) {
-        pLast = pO;
-        pO = pO->pOlder();
-      }
-      if (pO) pLast->PreviousSet(nullptr);
-    }
-}
-
 bool State::bDerivesFrom(const State* pState) const {
   for (const State* pS = this; pS; pS = pS->pPredecessor())
     if (pS == pState) return true;
@@ -527,20 +524,70 @@ void StateHandler::BranchActivitySet(int eActivity) { rBranchActivity() = eActiv
 bool StateHandler::bInPlace() { return rInPlace(); }
 void StateHandler::InPlaceSet(bool bInPlace) { rInPlace() = bInPlace; }
 
-StateHandler::StateHandler(int iHeightLimit) : _iHeightLimit(iHeightLimit) {}
+// The states by id, and lists the walks reuse. Ids are given in ascending
+// order and the oldest states are the ones cut off, so the states sit in a
+// vector at id - base; a prefix of gone states is dropped once it makes up
+// half of the vector.
+struct StateHandler::Index {
+  StateId sBase = 1;
+  std::vector<State*> vById;
+  size_t nLeadingGone = 0;
+
+  State* pAt(StateId sId) const {
+    if (sId < sBase) return nullptr;
+    const size_t i = static_cast<size_t>(sId - sBase);
+    return i < vById.size() ? vById[i] : nullptr;
+  }
+  void Put(StateId sId, State* pS) {
+    if (sId < sBase) return;
+    const size_t i = static_cast<size_t>(sId - sBase);
+    if (i >= vById.size()) vById.resize(i + 1, nullptr);
+    vById[i] = pS;
+  }
+  void Forget(StateId sId, const State* pS) {
+    if (sId < sBase) return;
+    const size_t i = static_cast<size_t>(sId - sBase);
+    if (i >= vById.size() || vById[i] != pS) return;
+    vById[i] = nullptr;
+    while (nLeadingGone < vById.size() && !vById[nLeadingGone]) ++nLeadingGone;
+    if (nLeadingGone > 64 && nLeadingGone * 2 > vById.size()) {
+      vById.erase(vById.begin(), vById.begin() + static_cast<std::ptrdiff_t>(nLeadingGone));
+      sBase += static_cast<StateId>(nLeadingGone);
+      nLeadingGone = 0;
+    }
+  }
+
+  std::vector<State*> vLeaving;
+  std::vector<State*> vJoining;
+  std::vector<State*> vPredecessors;
+  std::vector<Bulletin*> vSuperseded;
+};
+
+namespace {
+// Marks of the states during a walk.
+constexpr int MARK_LEAVING = 1;
+constexpr int MARK_JOINING = 2;
+constexpr int MARK_KEPT = 3;
+}  // namespace
+
+StateHandler::StateHandler(int iHeightLimit) : _iHeightLimit(iHeightLimit), _pIndex(new Index) {}
 
 StateHandler::~StateHandler() {
   if (pLogStateHandler() == this) LogStateHandlerSet(nullptr);
   if (_bOpen) {
     XERROR(PC_HANDLER, 74, ErrInternalInconsistent, ">>> StateHandler::~StateHandler: \tERROR - there is an open State\n");
+    // The states remain (and with them the index that names them).
     return;
   }
-  ActivityScope activity(-1);
-  while (Link* p = pFirst()) {
-    State* pS = AsState(p);
-    Remove(pS);
-    delete pS;
+  {
+    ActivityScope activity(-1);
+    while (Link* p = pFirst()) {
+      State* pS = AsState(p);
+      Remove(pS);
+      delete pS;
+    }
   }
+  delete _pIndex;
 }
 
 void StateHandler::RecordCreation(Loggable* pObject) {
@@ -598,8 +645,29 @@ StateId StateHandler::_EnterState(const char* pcName, State* pPredecessor) {
     XERROR(PC_HANDLER, 133, ErrInternalInconsistent, ">>> StateHandler::_EnterState: \tERROR - Statehandler is open\n");
     return sOpenStateId();
   }
+  // The new state continues the awake line.
+  if (pPredecessor != _pLine) SwitchLine(pPredecessor, 0);
   State* pS = new State(this, ++_sTopId, pcName, pPredecessor);
+  if (pPredecessor) {
+    ++pPredecessor->_w4Successors;
+    pS->_iDepth = pPredecessor->_iDepth + 1;
+    // Skew-binary jumps: a jump spans the predecessor's jump and the jump
+    // behind it when those two spans are equal, else one step. Only a
+    // height limit asks for far predecessors; without one (which stays
+    // without one) a jump is one step and costs no look at older states.
+    State* pJ = _iHeightLimit > 0 ? pPredecessor->_pJump : nullptr;
+    if (pJ && pPredecessor->_iJumpDepth >= _iFloorDepth && pJ->_pJump && pJ->_iJumpDepth >= _iFloorDepth &&
+        pPredecessor->_iDepth - pPredecessor->_iJumpDepth == pPredecessor->_iJumpDepth - pJ->_iJumpDepth) {
+      pS->_pJump = pJ->_pJump;
+      pS->_iJumpDepth = pJ->_iJumpDepth;
+    } else {
+      pS->_pJump = pPredecessor;
+      pS->_iJumpDepth = pPredecessor->_iDepth;
+    }
+  }
+  _pIndex->Put(pS->sId(), pS);
   AddFirst(pS);
+  _pLine = pS;
   _bOpen = 1;
   EnterBB();
   return pS->sId();
@@ -624,20 +692,99 @@ State* StateHandler::_LeaveState(int bFlip) {
   State* pS = pFirstState();
   pS->Close(1, bFlip);
   _bOpen = 0;
+  // With the flip the whole line sleeps.
+  if (bFlip) _pLine = nullptr;
   return pS;
+}
+
+State* StateHandler::pAncestorAt(State* pState, int32_t iDistance) const {
+  if (!pState || iDistance < 0) return nullptr;
+  const int32_t iDepth = pState->_iDepth - iDistance;
+  State* p = pState;
+  while (p && p->_iDepth > iDepth) {
+    // A jump above the depth the history was cut down to may name a state
+    // that is gone: only the predecessor step is taken there.
+    if (p->_pJump && p->_iJumpDepth >= iDepth && p->_iJumpDepth >= _iFloorDepth)
+      p = p->_pJump;
+    else
+      p = p->pPredecessor();
+  }
+  return (p && p->_iDepth == iDepth) ? p : nullptr;
+}
+
+void StateHandler::SwitchLine(State* pX, int bRestore) {
+  State* pFrom = _pLine;
+  if (pFrom == pX) return;
+  Index& ix = *_pIndex;
+  std::vector<State*>& vLeave = ix.vLeaving;
+  std::vector<State*>& vJoin = ix.vJoining;
+  vLeave.clear();
+  vJoin.clear();
+  // The states in which the two lines differ: from each end up to the
+  // newest state they share.
+  State* pA = pFrom;
+  State* pB = pX;
+  while (pA != pB) {
+    if (pA && (!pB || pA->_iDepth >= pB->_iDepth)) {
+      vLeave.push_back(pA);
+      pA = pA->pPredecessor();
+    } else {
+      vJoin.push_back(pB);
+      pB = pB->pPredecessor();
+    }
+  }
+  for (State* p : vLeave) p->_iMark = MARK_LEAVING;
+  for (State* p : vJoin) p->_iMark = MARK_JOINING;
+  const uint64_t w8Epoch = ++_w8Epoch;
+
+  // The new line's own states, the target first: the newest version of each
+  // object wakes, its older versions sleep (down to the newest one on the
+  // shared part, which was awake before).
+  for (State* pS : vJoin)
+    for (BulletinBoard* pB2 = pS->pNewestBoard(); pB2; pB2 = pB2->pNextBoard())
+      for (Bulletin* pQ = pB2->pFirstBulletin(); pQ; pQ = pQ->pNextOnBoard()) {
+        if (pQ->_w8Stamp == w8Epoch) continue;
+        pQ->_w8Stamp = w8Epoch;
+        for (Bulletin* pO = pQ->pOlder(); pO; pO = pO->pOlder()) {
+          pO->_w8Stamp = w8Epoch;
+          pO->Sleep();
+          const State* pOS = pO->pState();
+          if (!pOS || pOS->_iMark != MARK_JOINING) break;
+        }
+        if (pQ->bIsChange()) pQ->WakeUp(bRestore);
+      }
+
+  // The old line's own states: their versions sleep; an object whose newest
+  // version lay there wakes its newest version on the shared part, unless
+  // the new line has a newer one.
+  for (State* pS : vLeave)
+    for (BulletinBoard* pB2 = pS->pNewestBoard(); pB2; pB2 = pB2->pNextBoard())
+      for (Bulletin* pQ = pB2->pFirstBulletin(); pQ; pQ = pQ->pNextOnBoard()) {
+        const bool bNewest = pQ->bIsChange() ? pQ->bPresent() : pQ->eKind() == BULLETIN_DELETE;
+        pQ->Sleep();
+        if (!bNewest) continue;
+        Bulletin* pO = pQ->pOlder();
+        while (pO && pO->pState() && pO->pState()->_iMark == MARK_LEAVING) pO = pO->pOlder();
+        if (!pO || pO->_w8Stamp == w8Epoch) continue;
+        pO->_w8Stamp = w8Epoch;
+        if (pO->bIsChange()) pO->WakeUp(bRestore);
+      }
+
+  for (State* p : vLeave) p->_iMark = 0;
+  for (State* p : vJoin) p->_iMark = 0;
+  _pLine = pX;
 }
 
 StateId StateHandler::NextState(ArrayI4& rDeletedIds, int& rCount, const char* pcName) {
   State* pOpen = pOpenState();
   // A limit below 1 names no predecessor: nothing is cut.
   if (pOpen && _iHeightLimit > 0) {
-    State* pP = pOpen;
-    for (int i = 0; i < _iHeightLimit && pP; ++i) pP = pP->pPredecessor();
+    State* pP = pAncestorAt(pOpen, _iHeightLimit);
     if (pP && pP->pPredecessor()) {
-      State* pClosed = _LeaveState(1);
+      pOpen->Close(1, 0);
+      _bOpen = 0;
       Prune(pP, rDeletedIds, rCount);
-      pClosed->WakeLine(0);
-      return _EnterState(pcName, pClosed);
+      return _EnterState(pcName, pOpen);
     }
   }
   State* pClosed = nullptr;
@@ -662,13 +809,17 @@ StateId StateHandler::ChangeState(StateId sId, ArrayI4& rDeletedIds, int& rCount
     XERROR(PC_HANDLER, 311, ErrInternalInconsistent, ">>> StateHandler::ChangeState: \tERROR - State with given Id not found\n");
     return -1;
   }
-  if (_bOpen) _LeaveState(1);
+  if (_bOpen) {
+    pFirstState()->Close(1, 0);
+    _bOpen = 0;
+  }
+  // The target's line wakes first: the history cut below keeps the target's
+  // line and needs to know which versions are its newest.
+  SwitchLine(pX, 1);
   if (_iHeightLimit > 0) {
-    State* pP = pX;
-    for (int i = 0; i < _iHeightLimit && pP; ++i) pP = pP->pPredecessor();
+    State* pP = pAncestorAt(pX, _iHeightLimit);
     if (pP && pP->pPredecessor()) Prune(pP, rDeletedIds, rCount);
   }
-  pX->WakeLine(1);
   return _EnterState(pcName, pX);
 }
 
@@ -677,21 +828,133 @@ StateId StateHandler::Clear(ArrayI4& rDeletedIds, int& rCount) {
   State* pOpen = pOpenState();
   if (!pOpen || !pOpen->pPredecessor()) return 0;
   State* pP = pOpen->pPredecessor();
-  _LeaveState(1);
+  pOpen->Close(1, 0);
+  _bOpen = 0;
+  SwitchLine(pP, 0);
   Prune(pP, rDeletedIds, rCount);
-  pP->WakeLine(0);
   return _EnterState("", pP);
+}
+
+void StateHandler::AcquireHistory(State* pKeep, std::vector<State*>& rPreds) {
+  // The deletions recorded in the kept state become final.
+  for (BulletinBoard* pB = pKeep->pNewestBoard(); pB; pB = pB->pNextBoard())
+    for (Bulletin* p = pB->pFirstBulletin(); p; p = p->pNextOnBoard())
+      if (p->eKind() == BULLETIN_DELETE || p->eKind() == BULLETIN_TEMPORARY) p->KindSet(BULLETIN_TEMPORARY);
+  for (BulletinBoard* pB = pKeep->pNewestBoard(); pB; pB = pB->pNextBoard()) pB->CancelTemporaries();
+
+  if (!pKeep->pOldestBoard()) {
+    XERROR(PC_STATE, 371, ErrInternalIllegal, ">>> State::_AcquirePresentBulletins: \tERROR - no BulletinBoard\n");
+    return;
+  }
+  // The oldest predecessor hands on its pile whole when it has one; the
+  // versions on it that a newer state supersedes are collected on the way.
+  State* pRoot = rPreds.empty() ? nullptr : rPreds.back();
+  BulletinBoard* pPile = pRoot ? pRoot->_pPile : nullptr;
+  std::vector<Bulletin*>& vSuperseded = _pIndex->vSuperseded;
+  vSuperseded.clear();
+  const uint64_t w8Epoch = ++_w8Epoch;
+  auto StampOlder = [&](Bulletin* p) {
+    for (Bulletin* pO = p->pOlder(); pO && pO->_w8Stamp != w8Epoch; pO = pO->pOlder()) {
+      pO->_w8Stamp = w8Epoch;
+      if (pPile && pO->pBoard() == pPile) vSuperseded.push_back(pO);
+    }
+  };
+  // Versions older than one of the kept state's own are no object's newest.
+  for (BulletinBoard* pB = pKeep->pNewestBoard(); pB; pB = pB->pNextBoard())
+    for (Bulletin* p = pB->pFirstBulletin(); p; p = p->pNextOnBoard()) StampOlder(p);
+  // The kept state's pile: handed on, or made here.
+  if (pPile) {
+    pRoot->Remove(pPile);
+    pRoot->_pPile = nullptr;
+    pKeep->Add(pPile);
+    pPile->OwnerListSet(pKeep);
+  } else {
+    pPile = new BulletinBoard(pKeep, nullptr);
+    pKeep->Add(pPile);
+  }
+  pKeep->_pPile = pPile;
+  // The newest version of each other object as of the kept state lies in a
+  // predecessor (the nearest first): it moves to the end of the pile,
+  // asleep or awake as it was. Versions on the pile handed on stay.
+  for (State* pS : rPreds)
+    for (BulletinBoard* pB = pS->pNewestBoard(); pB; pB = pB->pNextBoard())
+      for (Bulletin* p = pB->pFirstBulletin(); p;) {
+        Bulletin* pNext = p->pNextOnBoard();
+        if (p->_w8Stamp != w8Epoch) {
+          p->_w8Stamp = w8Epoch;
+          StampOlder(p);
+          if (p->bIsChange()) {
+            const bool bAwake = p->bPresent();
+            pB->RemoveBulletin(p);
+            pPile->AddBulletinLast(p);
+            p->_pStateOfBoard = nullptr;
+            p->KindSet(bAwake ? pKeep->iDir() : -pKeep->iDir());
+            // Its older versions go with the predecessors.
+            p->PreviousSet(nullptr);
+          }
+        }
+        p = pNext;
+      }
+  // The versions on the pile that the kept state or a moved one supersedes
+  // go to the predecessor that held the pile, which is destroyed with the
+  // others.
+  if (!rPreds.empty() && !vSuperseded.empty()) {
+    BulletinBoard* pRest = pRoot->pNewestBoard();
+    if (!pRest) {
+      pRest = new BulletinBoard(pRoot, nullptr);
+      pRoot->Add(pRest);
+    }
+    for (Bulletin* p : vSuperseded) {
+      if (p->pBoard() != pPile) continue;
+      pPile->RemoveBulletin(p);
+      pRest->AddBulletinLast(p);
+    }
+  }
+  // Older versions on other boards go with the predecessors (the versions
+  // on the pile have none).
+  for (BulletinBoard* pB = pKeep->pNewestBoard(); pB; pB = pB->pNextBoard()) {
+    if (pB == pPile) continue;
+    for (Bulletin* p = pB->pFirstBulletin(); p; p = p->pNextOnBoard()) {
+      Bulletin* pLast = p;
+      Bulletin* pO = p->pOlder();
+      while (pO && pO->pBoard() == pB) {
+        pLast = pO;
+        pO = pO->pOlder();
+      }
+      if (pO) pLast->PreviousSet(nullptr);
+    }
+  }
 }
 
 void StateHandler::Prune(State* pKeep, ArrayI4& rDeletedIds, int& rCount) {
   rCount = 0;
-  pKeep->_FlagPredecessors();
+  std::vector<State*>& vPreds = _pIndex->vPredecessors;
+  vPreds.clear();
+  for (State* pS = pKeep->pPredecessor(); pS; pS = pS->pPredecessor()) vPreds.push_back(pS);
+  AcquireHistory(pKeep, vPreds);
+  for (State* pS : vPreds) {
+    if (pS->_sId <= 0)
+      XERROR(PC_STATE, 342, ErrInternalInconsistent, ">>> State::_FlagPredecessors: \tERROR - Id <= 0 encountered\n");
+    else
+      pS->_sId = -pS->_sId;
+  }
+  // The kept state becomes the start of the history.
+  if (State* pP = pKeep->pPredecessor()) --pP->_w4Successors;
+  pKeep->PreviousSet(nullptr);
+  _iFloorDepth = pKeep->_iDepth;
+  // Which states derive from the kept one: a predecessor is always older
+  // than the states derived from it, so one pass from the oldest state does.
+  for (Link* p = pLast(); p; p = p->pPrev()) {
+    State* pS = AsState(p);
+    State* pP = pS->pPredecessor();
+    pS->_iMark = (pS == pKeep || (pP && pP->_iMark == MARK_KEPT)) ? MARK_KEPT : 0;
+  }
   {
     // Other branches: states from which the kept state cannot be reached.
     ActivityScope activity(-1);
     for (State* pS = pFirstState(); pS;) {
       State* pNext = pS->pNextState();
-      if (pS->sId() >= 0 && !pS->bDerivesFrom(pKeep)) DestroyState(pS, -1);
+      if (pS->sId() >= 0 && pS->_iMark != MARK_KEPT) DestroyState(pS, -1);
       pS = pNext;
     }
   }
@@ -709,11 +972,16 @@ void StateHandler::Prune(State* pKeep, ArrayI4& rDeletedIds, int& rCount) {
       pS = pNext;
     }
   }
-  pKeep->PreviousSet(nullptr);
+  for (State* pS = pFirstState(); pS; pS = pS->pNextState()) pS->_iMark = 0;
 }
 
 void StateHandler::DestroyState(State* pS, int eActivity) {
   ActivityScope activity(eActivity);
+  _pIndex->Forget(std::abs(pS->sId()), pS);
+  if (State* pP = pS->pPredecessor()) {
+    if (pP->_w4Successors > 0) --pP->_w4Successors;
+  }
+  if (_pLine == pS) _pLine = nullptr;
   Remove(pS);
   delete pS;
 }
@@ -725,17 +993,19 @@ StateId StateHandler::DeleteState(State* pS) {
   }
   const StateId sId = pS->sId();
   if (pS == pOpenState()) {
-    // The open state goes with its board: no element of it stays open.
+    // The open state goes with its board: no element of it stays open. Its
+    // objects fall back to their versions in the predecessor.
     pS->OpenSet(0);
     _bOpen = 0;
+    if (pS == _pLine) SwitchLine(pS->pPredecessor(), 0);
     DestroyState(pS, 1);
     return sId;
   }
-  for (State* p = pFirstState(); p; p = p->pNextState())
-    if (p->pPredecessor() == pS) {
-      XERROR(PC_HANDLER, 381, ErrInternalInconsistent, ">>> StateHandler::DeleteState: \tERROR - State has a successor\n");
-      return 0;
-    }
+  if (pS->_w4Successors > 0) {
+    XERROR(PC_HANDLER, 381, ErrInternalInconsistent, ">>> StateHandler::DeleteState: \tERROR - State has a successor\n");
+    return 0;
+  }
+  if (pS == _pLine) SwitchLine(pS->pPredecessor(), 0);
   DestroyState(pS, -1);
   return sId;
 }
@@ -776,9 +1046,8 @@ StateId StateHandler::sOpenStateId() const {
 
 State* StateHandler::pStateById(StateId sId) const {
   if (sId <= 0) return nullptr;
-  for (State* pS = pFirstState(); pS; pS = pS->pNextState())
-    if (pS->sId() == sId) return pS;
-  return nullptr;
+  State* pS = _pIndex->pAt(sId);
+  return (pS && pS->sId() == sId) ? pS : nullptr;
 }
 
 void StateHandler::Print() const {

@@ -14,9 +14,14 @@
 // their images back into the objects.
 //
 // Every list is kept newest first. A bulletin is "present" when its kind
-// equals the direction parity (_iDir) of the state that owns its board; the
-// parities are flipped to put whole lines of versions to sleep and to wake
-// them again.
+// equals the direction parity (_iDir) of the state that owns its board;
+// otherwise it sleeps. The handler keeps one line of versions awake (the
+// open state and its predecessors): on that line exactly the newest version
+// of each object is present, every other version sleeps. A switch to another
+// line touches only the states in which the two lines differ: their versions
+// sleep or wake, and each object changed there wakes its newest version on
+// the new line. The cost of undo and redo thus depends on what the steps
+// changed, not on the length of the history.
 //
 // At most one state handler exists; Rollback (Rollback.h) makes and destroys
 // it and makes it the active LogStateHandler of Loggable while it exists.
@@ -24,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "kernel/syskernel/system/LinkList.h"
 #include "kernel/syskernel/system/Strg.h"
@@ -126,11 +132,22 @@ class Bulletin : public SubState {
   // Takes a fresh image of the object.
   void ImageTake();
   Bulletin* pNextOnBoard() const { return static_cast<Bulletin*>(pNext()); }
+  // Puts a change bulletin to sleep (its kind becomes minus its state's
+  // direction).
+  void Sleep();
 
  private:
+  friend class StateHandler;
+  friend class BulletinBoard;
   Loggable* _pObject;
+  // The state of the board, kept beside the board so that a walk along
+  // versions reads one record less per version; null on the pile board of
+  // the oldest state (see State::_pPile), whose state is its board's.
+  State* _pStateOfBoard = nullptr;
   uint32_t _w4Image = 0;
   int _eKind;
+  // The handler's walk number that last visited the bulletin.
+  uint64_t _w8Stamp = 0;
 };
 
 // The bulletins of one state's step, newest first; bulletins moved in from
@@ -188,26 +205,40 @@ class State : public SubState, public SuperState {
   // predecessors go to sleep; with bCancel deletions whose whole life lies
   // in the state are cancelled.
   void Close(int bCancel, int bFlip);
-  // Wakes the line of versions ending in this state; with bRestore the
-  // objects get their images back.
-  void WakeLine(int bRestore);
-  // Flips the parity of every present bulletin of the state.
+  // Flips the parity of every present bulletin of the state (puts it to
+  // sleep).
   void FlipPresent();
-  // Makes the state the start of the history: see StateHandler::Prune.
-  void _FlagPredecessors();
-  void _AcquirePresentBulletins();
   // The state can be reached from this one along the predecessors (itself
   // included).
   bool bDerivesFrom(const State* pState) const;
   // Number of predecessors.
   int iHeight() const;
+  // Number of states derived directly from this one.
+  uint32_t w4SuccessorCount() const { return _w4Successors; }
 
  private:
+  friend class StateHandler;
+  // The fields a switch of lines reads come first, close to the list head.
   StateId _sId;
-  Strg _strgName;
+  int _iDir = 1;
+  // Distance from the first state ever made on this branch of the tree
+  // (kept when older states are cut off, so differences stay exact), and a
+  // jump to an older state on the line with its depth: predecessors far up
+  // the line are found in logarithmic time.
+  int32_t _iDepth = 0;
+  // Scratch mark of the handler's walks (0 outside them).
+  int _iMark = 0;
+  uint32_t _w4Successors = 0;
+  int32_t _iJumpDepth = 0;
+  State* _pJump = nullptr;
   BulletinBoard* _pPredBoard;
   Bulletin* _pMark = nullptr;
-  int _iDir = 1;
+  // The oldest state after a cut of the history holds the newest versions
+  // of all objects that no later state changed on one board of its own, the
+  // pile. The next cut hands the pile on to the next oldest state as it is,
+  // instead of moving every version on it.
+  BulletinBoard* _pPile = nullptr;
+  Strg _strgName;
 };
 
 // The undo history: the states, newest first.
@@ -274,13 +305,39 @@ class StateHandler : public SuperState, public LogStateHandler {
   static bool bInPlace();
   static void InPlaceSet(bool bInPlace);
 
+  // The state whose line of versions is awake, null when none is.
+  State* pAwakeLine() const { return _pLine; }
+  // Makes the line of versions ending in pState the awake one (null: puts
+  // the awake line to sleep); with bRestore the objects whose version
+  // changes get their images back.
+  void SwitchLine(State* pState, int bRestore);
+
  private:
+  struct Index;
   // Unlinks and destroys the state under the activity.
   void DestroyState(State* pState, int eActivity);
+  // The predecessor at the distance (0: the state itself), null when the
+  // line is shorter.
+  State* pAncestorAt(State* pState, int32_t iDistance) const;
+  // The deletions recorded in pKeep become final, and the newest versions
+  // its predecessors hold become its pile (its oldest board).
+  void AcquireHistory(State* pKeep, std::vector<State*>& rPredecessors);
 
   int _iHeightLimit;
   StateId _sTopId = 0;
+  Index* _pIndex;
+  State* _pLine = nullptr;
+  uint64_t _w8Epoch = 0;
+  // Depth of the state the history was last cut down to: jumps to states
+  // above it may name states that are gone.
+  int32_t _iFloorDepth = 0;
 };
+
+// How many bytes of the object an undo image misses: 0 for an object of a
+// class declared with the class macro; more for one whose class adds fields
+// without it (those fields would not come back in undo). Taking an image of
+// such an object is reported (once per class).
+uint32_t BulletinImageShortfall(const Loggable* pObject);
 
 // The pool that bulletins are allocated from: chunks of 100 blocks of the
 // size of a Bulletin; a request of another size goes to the heap.

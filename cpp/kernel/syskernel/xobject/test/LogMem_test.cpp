@@ -89,6 +89,35 @@ TEST_F(LogMemPaging, PagesSwapOutPastTheCacheAndComeBackIntact) {
   EXPECT_EQ(LogMem::iCheckConsistency(), 0);
 }
 
+// Pages that were only read leave the cache without a write; pages written
+// through a writable address after being read come back with the change.
+TEST_F(LogMemPaging, ReadAndWrittenPagesComeBackAsTheyWereLeft) {
+  std::vector<uint32_t> vKeep;
+  FinishCurrentPage(vKeep);
+  std::vector<uint32_t> vPages;
+  for (uint32_t i = 0; i < 2 * LogMem::CACHE_PAGES; ++i) {
+    const uint32_t h = FullPage();
+    std::memset(LogMem::pAddress(h), static_cast<int>(i + 1), 4092);
+    vPages.push_back(h);
+  }
+  auto Byte = [](uint32_t h, uint32_t j) { return static_cast<const unsigned char*>(LogMem::pReadAddress(h))[j]; };
+  for (int iRound = 0; iRound < 3; ++iRound) {
+    for (uint32_t i = 0; i < vPages.size(); ++i) {
+      const LogMemHandle h = LogMemHandle::FromValue(vPages[i]);
+      const auto* pc = static_cast<const unsigned char*>(h.pAddress());  // read only
+      ASSERT_EQ(pc[100], static_cast<unsigned char>(i + 1 + (i % 3 == 0 && iRound > 0 ? 100 : 0))) << iRound << "/" << i;
+      if (iRound == 0 && i % 3 == 0) {
+        LogMemHandle hWrite = LogMemHandle::FromValue(vPages[i]);
+        static_cast<unsigned char*>(hWrite.pAddress())[100] = static_cast<unsigned char>(i + 101);
+      }
+    }
+  }
+  EXPECT_EQ(Byte(vPages[0], 0), 1u);
+  EXPECT_EQ(LogMem::iCheckConsistency(), 0);
+  FreeAll(vPages);
+  FreeAll(vKeep);
+}
+
 TEST_F(LogMemPaging, TouchingAnUncachedPageCountsOneFault) {
   std::vector<uint32_t> vKeep;
   FinishCurrentPage(vKeep);
@@ -256,6 +285,28 @@ TEST(LogMemTest, ReaderRefusesATextLongerThanTheImage) {
   r.ReadStrgInto(s);
   EXPECT_TRUE(r.bOverflow());
   EXPECT_STREQ(s.pcStr(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Large blocks take the first free slot of the large-block table, also when
+// slots below the last one taken are given back in any order.
+TEST(LogMemLargeBlocks, TakeTheFirstFreeSlot) {
+  auto Slot = [](uint32_t h) { return h >> 10; };
+  std::vector<uint32_t> v;
+  for (int i = 0; i < 5; ++i) v.push_back(LogMem::Alloc(5000));
+  for (size_t i = 1; i < v.size(); ++i) ASSERT_EQ(Slot(v[i]), Slot(v[0]) + i);
+  LogMem::Free(v[3]);
+  LogMem::Free(v[1]);
+  const uint32_t hA = LogMem::Alloc(5000);
+  EXPECT_EQ(Slot(hA), Slot(v[1]));
+  const uint32_t hB = LogMem::Alloc(5000);
+  EXPECT_EQ(Slot(hB), Slot(v[3]));
+  const uint32_t hC = LogMem::Alloc(5000);
+  EXPECT_EQ(Slot(hC), Slot(v[4]) + 1);
+  for (uint32_t h : {v[0], hA, v[2], hB, v[4], hC}) LogMem::Free(h);
 }
 
 }  // namespace

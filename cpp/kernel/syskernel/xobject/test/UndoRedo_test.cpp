@@ -10,7 +10,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
+#include <map>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
@@ -690,6 +693,157 @@ TEST_F(UndoRedoWithoutProviderTest, EntryPointsDoNothingButTheSwitchedFlag) {
   XUndoRedoNotice::RemoveListener(&listener);
   EXPECT_TRUE(listener.vCodes.empty());
   EXPECT_TRUE(rApp().vErrors.empty());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- long histories
+
+namespace {
+
+// A long history without height limit, each step changing one of a few
+// documents (texts of growing and shrinking length, so images differ in
+// size): undo to the first step and redo to the last restore every
+// document exactly at every step, and a step costs no more at the end of
+// the history than at its start (the whole test keeps to a time limit that
+// a walk over all earlier states per step would break).
+class UndoRedoLongHistory : public KalvTest {};
+
+TEST_F(UndoRedoLongHistory, UndoAndRedoOfTwentyThousandStepsRestoreExactContents) {
+  const auto tStart = std::chrono::steady_clock::now();
+  constexpr int STEPS = 20000;
+  constexpr int DOCS = 5;
+  TestUndoSystem system(0);
+  std::vector<XTstDoc*> vDocs;
+  for (int i = 0; i < DOCS; ++i) vDocs.push_back(new XTstDoc(i, ""));
+  UndoRedo::SwitchState("made");
+  using Snapshot = std::vector<std::pair<int32_t, std::string>>;
+  auto Take = [&]() {
+    Snapshot v;
+    for (XTstDoc* p : vDocs) v.emplace_back(p->_iValue, p->_sText.pcStr());
+    return v;
+  };
+  std::vector<Snapshot> vSnapshots{Take()};
+  for (int iStep = 1; iStep <= STEPS; ++iStep) {
+    XTstDoc* p = vDocs[static_cast<size_t>((iStep * 7) % DOCS)];
+    p->Set(iStep, std::string(static_cast<size_t>(iStep % 37), static_cast<char>('a' + iStep % 26)).c_str());
+    UndoRedo::SwitchState("step");
+    vSnapshots.push_back(Take());
+  }
+  // The first step made the documents and cannot be undone: the oldest
+  // version reachable is the one after it.
+  for (int i = STEPS - 1; i >= 0; --i) {
+    ASSERT_TRUE(TestUndoProvider::rPrototype().bUndoPossible()) << i;
+    UndoRedo::UndoStep();
+    ASSERT_EQ(Take(), vSnapshots[static_cast<size_t>(i)]) << "undo to " << i;
+  }
+  EXPECT_FALSE(TestUndoProvider::rPrototype().bUndoPossible());
+  for (int i = 1; i <= STEPS; ++i) {
+    UndoRedo::RedoStep();
+    ASSERT_EQ(Take(), vSnapshots[static_cast<size_t>(i)]) << "redo to " << i;
+  }
+  EXPECT_FALSE(TestUndoProvider::rPrototype().bRedoPossible());
+  // Half way back, then a new change: the redo steps go, the change stays.
+  for (int i = 0; i < STEPS / 2; ++i) UndoRedo::UndoStep();
+  ASSERT_EQ(Take(), vSnapshots[STEPS / 2]);
+  vDocs[0]->Set(-1, "branch");
+  UndoRedo::SwitchState("branch");
+  EXPECT_FALSE(TestUndoProvider::rPrototype().bRedoPossible());
+  UndoRedo::UndoStep();
+  EXPECT_EQ(Take(), vSnapshots[STEPS / 2]);
+  UndoRedo::RedoStep();
+  EXPECT_EQ(vDocs[0]->_iValue, -1);
+  EXPECT_STREQ(vDocs[0]->_sText.pcStr(), "branch");
+  const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+  EXPECT_LT(dSeconds, 20.0) << "undo and redo of " << STEPS << " steps";
+}
+
+}  // namespace
+
+namespace {
+
+// Random commands through the provider against a model of the user's
+// linear history: each command changes, makes or deletes documents and ends
+// with SwitchState; undo and redo step along the versions; clearing keeps
+// the current version only. After every step the documents of the version
+// reached hold exactly what they held when it was left, and undo and redo
+// are offered exactly when the model has a version to go to.
+class UndoRedoRandomCommands : public KalvTest {};
+
+TEST_F(UndoRedoRandomCommands, MatchTheirModel) {
+  using Version = std::map<XTstDoc*, std::pair<int32_t, std::string>>;
+  for (int iLimit : {0, 2, 5}) {
+    for (unsigned uSeed : {11u, 12u, 13u, 14u, 15u}) {
+      std::mt19937 rng(uSeed);
+      auto iRand = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+      TestUndoSystem system(iLimit);
+      std::vector<Version> vHistory;  // the versions undo and redo reach, oldest first
+      size_t iCurrent = 0;
+      Version current;
+      bool bChanged = false;
+      int iNext = 1;
+      auto Check = [&](const char* pcWhat, int iOp) {
+        for (auto& [p, value] : current) {
+          ASSERT_EQ(p->_iValue, value.first) << pcWhat << " op " << iOp << " limit " << iLimit << " seed " << uSeed;
+          ASSERT_EQ(std::string(p->_sText.pcStr()), value.second) << pcWhat << " op " << iOp;
+        }
+      };
+      for (int iOp = 0; iOp < 600; ++iOp) {
+        const int iKind = iRand(12);
+        if (iKind < 6) {
+          // A command.
+          const int iEdits = 1 + iRand(3);
+          for (int i = 0; i < iEdits; ++i) {
+            const int iWhat = iRand(10);
+            if (iWhat < 2 || current.empty()) {
+              auto* p = new XTstDoc(iNext, "new");
+              current[p] = {iNext++, "new"};
+            } else if (iWhat < 9) {
+              auto it = std::next(current.begin(), iRand(static_cast<int>(current.size())));
+              const std::string sText(static_cast<size_t>(iRand(40)), static_cast<char>('a' + iRand(26)));
+              it->first->Set(iNext, sText.c_str());
+              it->second = {iNext++, sText};
+            } else {
+              auto it = std::next(current.begin(), iRand(static_cast<int>(current.size())));
+              DeleteIfAllowed(it->first);
+              current.erase(it);
+            }
+          }
+          // A document made and deleted in the same command leaves no trace:
+          // a command of nothing else makes no step.
+          bChanged = Rollback::pStateHandler()->bUnchangedSinceMark() == 0;
+          UndoRedo::SwitchState("command");
+          if (!bChanged) continue;
+          if (!vHistory.empty()) vHistory.resize(iCurrent + 1);
+          vHistory.push_back(current);
+          while (iLimit > 0 && vHistory.size() > static_cast<size_t>(iLimit) + 1) vHistory.erase(vHistory.begin());
+          iCurrent = vHistory.size() - 1;
+          bChanged = false;
+        } else if (iKind < 9) {
+          const bool bModel = iCurrent > 0;
+          ASSERT_EQ(TestUndoProvider::rPrototype().bUndoPossible() != 0, bModel) << "op " << iOp;
+          UndoRedo::UndoStep();
+          if (bModel) current = vHistory[--iCurrent];
+          Check("undo", iOp);
+        } else if (iKind < 11) {
+          const bool bModel = iCurrent + 1 < vHistory.size();
+          ASSERT_EQ(TestUndoProvider::rPrototype().bRedoPossible() != 0, bModel) << "op " << iOp;
+          UndoRedo::RedoStep();
+          if (bModel) current = vHistory[++iCurrent];
+          Check("redo", iOp);
+        } else if (iLimit > 0) {
+          UndoRedo::ClearHistory();
+          if (vHistory.size() > 1) {
+            vHistory = {current};
+            iCurrent = 0;
+          }
+          Check("clear", iOp);
+          EXPECT_FALSE(TestUndoProvider::rPrototype().bUndoPossible()) << "op " << iOp;
+          EXPECT_FALSE(TestUndoProvider::rPrototype().bRedoPossible()) << "op " << iOp;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,25 @@ class UndoATstNode : public XNode {
 };
 XCLASS_DEFINE(UndoATstNode, "UndoATstNode", XNode, 1);
 
+// Derived from a logged class without the class macro: its image has the
+// size of UndoTstThing, so its own fields would not come back in undo.
+class UndoTstThingWithoutClass : public UndoTstThing {
+ public:
+  UndoTstThingWithoutClass() : Loggable(LOG_ON), UndoTstThing(0) {}
+  void ExtraSet(double d) {
+    LogChange();
+    _dExtra = d;
+  }
+  double _dExtra = 0.0;
+  int _aiMore[6] = {};
+};
+
+// Derived without the macro but adding nothing: the image still covers it.
+class UndoTstThingPlainSubclass : public UndoTstThing {
+ public:
+  UndoTstThingPlainSubclass() : Loggable(LOG_ON), UndoTstThing(0) {}
+};
+
 namespace {
 
 class UndoStateTest : public UndoThingTest {
@@ -80,6 +100,36 @@ class UndoStateTest : public UndoThingTest {
     for (const kalvtest::ErrorReport& r : rApp().vErrors)
       if (r.sText.find(sDetail) != std::string::npos) return true;
     return false;
+  }
+
+  // The awake line holds: on the line of the awake state exactly the newest
+  // version of each object is present (and is the object's bulletin), every
+  // other change bulletin sleeps. Empty when it holds, else what is wrong.
+  static std::string AwakeLineFault(const StateHandler& h) {
+    std::set<const State*> setLine;
+    std::vector<const State*> vLine;
+    for (const State* p = h.pAwakeLine(); p; p = p->pPredecessor()) {
+      setLine.insert(p);
+      vLine.push_back(p);
+    }
+    std::set<const Loggable*> setSeen;
+    for (const State* pS : vLine)
+      for (BulletinBoard* pB = pS->pNewestBoard(); pB; pB = pB->pNextBoard())
+        for (Bulletin* pQ = pB->pFirstBulletin(); pQ; pQ = pQ->pNextOnBoard()) {
+          const bool bNewest = setSeen.insert(pQ->pObject()).second;
+          if (!pQ->bIsChange()) continue;
+          if (pQ->bPresent() != bNewest)
+            return "state " + std::to_string(pS->sId()) + ": a " + (bNewest ? "newest version sleeps" : "older version is awake");
+          if (bNewest && pQ->pObject()->pBulletin() != pQ)
+            return "state " + std::to_string(pS->sId()) + ": the object's bulletin is not its newest version";
+        }
+    for (State* pS = h.pFirstState(); pS; pS = pS->pNextState()) {
+      if (setLine.count(pS)) continue;
+      for (BulletinBoard* pB = pS->pNewestBoard(); pB; pB = pB->pNextBoard())
+        for (Bulletin* pQ = pB->pFirstBulletin(); pQ; pQ = pQ->pNextOnBoard())
+          if (pQ->bIsChange() && pQ->bPresent()) return "state " + std::to_string(pS->sId()) + " is off the line but awake";
+    }
+    return "";
   }
 
   ArrayI4 aIds{0};
@@ -117,9 +167,11 @@ TEST_F(UndoStateTest, WorkedExampleUndoAndRedoThroughBulletins) {
   ASSERT_EQ(Change(1), 4);
   EXPECT_EQ(pX->iValue(), 1);
   EXPECT_EQ(pX->pBulletin(), b1);
-  EXPECT_EQ(b1->eKind(), -1);
+  // Only the states in which the lines differ are touched: S1 keeps its
+  // direction, b1 is awake again and b2 sleeps.
+  EXPECT_EQ(h.pStateById(1)->iDir(), 1);
+  EXPECT_EQ(b1->eKind(), 1);
   EXPECT_EQ(b2->eKind(), -1);
-  EXPECT_EQ(h.pStateById(1)->iDir(), -1);
   EXPECT_TRUE(b1->bPresent());
   EXPECT_FALSE(b2->bPresent());
   EXPECT_EQ(h.pStateById(4)->pPredecessor(), h.pStateById(1));
@@ -130,9 +182,7 @@ TEST_F(UndoStateTest, WorkedExampleUndoAndRedoThroughBulletins) {
   EXPECT_EQ(pX->iValue(), 2);
   EXPECT_EQ(pX->pBulletin(), b2);
   EXPECT_EQ(b1->eKind(), -1);
-  EXPECT_EQ(b2->eKind(), -1);
-  EXPECT_EQ(h.pStateById(2)->iDir(), -1);
-  EXPECT_EQ(h.pStateById(1)->iDir(), 1);
+  EXPECT_EQ(b2->eKind(), 1);
   EXPECT_FALSE(b1->bPresent());
   EXPECT_TRUE(b2->bPresent());
   EXPECT_EQ(h.DeleteStateById(4), 4);
@@ -205,6 +255,51 @@ TEST_F(UndoStateTest, HeightLimitPrunesOldestStatesAndReturnsTheirIds) {
   EXPECT_EQ(UndoTstThing::iLive, 0);
   EXPECT_EQ(LogMem::w4BlockCount(), w4BlocksBefore) << "every image is given back";
   EXPECT_TRUE(rApp().vErrors.empty()) << ::testing::PrintToString(Details());
+}
+
+// Under a height limit the versions of objects that no kept step changed
+// stay with the oldest kept state, step after step: undo to it and redo
+// back give every object its value, with some objects changed and deleted
+// on the way, and the history frees everything when it goes.
+TEST_F(UndoStateTest, HeightLimitKeepsTheVersionsOfUnchangedObjects) {
+  constexpr int LIMIT = 3;
+  constexpr int OBJECTS = 300;
+  ASSERT_EQ(Rollback::EstablishStateHandler(LIMIT), 1);
+  StateHandler& h = rHandler();
+  const uint32_t w4BlocksBefore = LogMem::w4BlockCount();
+  std::vector<UndoTstThing*> v;
+  for (int i = 0; i < OBJECTS; ++i) v.push_back(new UndoTstThing(i));
+  std::map<StateId, std::map<UndoTstThing*, int>> mSnapshots;
+  std::map<UndoTstThing*, int> current;
+  for (int i = 0; i < OBJECTS; ++i) current[v[static_cast<size_t>(i)]] = i;
+  for (int iStep = 1; iStep <= 40; ++iStep) {
+    for (int k = 0; k < 3; ++k) {
+      UndoTstThing* p = v[static_cast<size_t>((iStep * 37 + k * 11) % OBJECTS)];
+      if (!current.count(p)) continue;
+      p->ValueSet(iStep * 1000 + k);
+      current[p] = iStep * 1000 + k;
+    }
+    if (iStep % 7 == 0) {
+      UndoTstThing* p = v[static_cast<size_t>(iStep)];
+      if (current.erase(p)) DeleteIfAllowed(p);
+    }
+    mSnapshots[h.sOpenStateId()] = current;
+    Next();
+    ASSERT_EQ(AwakeLineFault(h), "") << "step " << iStep;
+  }
+  State* pOldest = h.pFirstState();
+  while (pOldest->pPredecessor()) pOldest = pOldest->pPredecessor();
+  const StateId sNewest = h.pOpenState()->pPredecessor()->sId();
+  for (StateId s : {pOldest->sId(), sNewest, pOldest->sId()}) {
+    ASSERT_GT(Change(s), 0);
+    for (auto& [p, iValue] : mSnapshots[s]) ASSERT_EQ(p->iValue(), iValue) << "state " << s;
+    ASSERT_EQ(AwakeLineFault(h), "");
+  }
+  EXPECT_TRUE(rApp().vErrors.empty()) << ::testing::PrintToString(Details());
+  Rollback::KillStateHandler();
+  EXPECT_EQ(UndoTstThing::iLive, 0);
+  EXPECT_EQ(LogMem::w4BlockCount(), w4BlocksBefore);
+  EXPECT_EQ(BulletinPool::w4BlocksInUse(), 0u);
 }
 
 // Pruning also cuts off branches that cannot reach the kept state.
@@ -401,8 +496,8 @@ TEST_F(UndoStateTest, MarkAndHeightLimit) {
 // target version hold exactly the values they had when that version was
 // closed; objects are freed exactly once, all of them when the history goes.
 TEST_F(UndoStateTest, RandomHistoriesMatchTheirSnapshots) {
-  for (unsigned uSeed : {1u, 2u, 3u, 4u}) {
-    for (int iLimit : {0, 3}) {
+  for (unsigned uSeed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    for (int iLimit : {0, 1, 3}) {
       std::mt19937 rng(uSeed);
       auto iRand = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
       Rollback::EstablishStateHandler(iLimit);
@@ -453,6 +548,8 @@ TEST_F(UndoStateTest, RandomHistoriesMatchTheirSnapshots) {
         if (iLimit > 0) {
           ASSERT_LE(h.pOpenState()->iHeight(), iLimit + 1);
         }
+        ASSERT_EQ(h.pAwakeLine(), h.pOpenState()) << uSeed << "/" << iLimit << " op " << iOp;
+        ASSERT_EQ(AwakeLineFault(h), "") << uSeed << "/" << iLimit << " op " << iOp;
       }
       ASSERT_GE(UndoTstThing::iLive, static_cast<int>(current.size()));
       Rollback::KillStateHandler();
@@ -644,6 +741,43 @@ TEST_F(UndoStateTest, LeavingWithoutOpenStateIsReportedAndNextStateStartsAfresh)
   rApp().vErrors.clear();
   EXPECT_EQ(h._EnterState("again", nullptr), 2);
   EXPECT_TRUE(bReported(">>> StateHandler::_EnterState: \tERROR - Statehandler is open\n"));
+}
+
+// ---------------------------------------------------------------- image coverage
+
+// The image covers objects of classes declared with the class macro, and of
+// subclasses that add no fields; a subclass that adds fields without the
+// macro is found.
+TEST_F(UndoStateTest, ImageShortfallFindsClassesWithoutTheirOwnClassObject) {
+  UndoTstThing thing(1);
+  UndoATstString text("t");
+  UndoATstNode node("n");
+  UndoTstThingPlainSubclass plain;
+  UndoTstThingWithoutClass without;
+  EXPECT_EQ(BulletinImageShortfall(&thing), 0u);
+  EXPECT_EQ(BulletinImageShortfall(&text), 0u);
+  EXPECT_EQ(BulletinImageShortfall(&node), 0u);
+  EXPECT_EQ(BulletinImageShortfall(&plain), 0u);
+  EXPECT_GE(BulletinImageShortfall(&without), static_cast<uint32_t>(sizeof(double) + sizeof(int) * 6));
+}
+
+// Logging such an object is reported when its first image is taken, once
+// per class; objects of declared classes are never reported.
+TEST_F(UndoStateTest, LoggingAnObjectWhoseImageMissesFieldsIsReported) {
+  Rollback::EstablishStateHandler(15);
+  auto* pGood = new UndoTstThing(1);
+  auto* pBad = new UndoTstThingWithoutClass();
+  auto* pBad2 = new UndoTstThingWithoutClass();
+  Next();
+  pGood->ValueSet(2);
+  EXPECT_TRUE(rApp().vErrors.empty()) << ::testing::PrintToString(Details());
+  pBad->ExtraSet(1.5);
+  ASSERT_EQ(rApp().vErrors.size(), 1u) << ::testing::PrintToString(Details());
+  EXPECT_TRUE(bReported(">>> Bulletin::ImageTake: \tERROR - logged object of a class without its own class object "
+                        "(derived from UndoTstThing"))
+      << ::testing::PrintToString(Details());
+  pBad2->ExtraSet(2.5);
+  EXPECT_EQ(rApp().vErrors.size(), 1u) << "reported once per class";
 }
 
 // ---------------------------------------------------------------- the bulletin pool
