@@ -254,15 +254,27 @@ void TopS2Build::SegMoments(const XGeoCurveSeg2& rSeg, double dRel0, double dRel
 
 namespace {
 
+// The angle the part of the segment between two relative places sweeps
+// seen from the position. A part whose exact box (not widened by the
+// tolerance) leaves the position out sweeps the angle of its chord; other
+// parts are halved. Only the few parts whose boxes hold the position are
+// halved again, and a part smaller than its distance from the position never
+// holds it, so the work grows with the logarithm of length over distance;
+// a budget of halvings keeps it bounded for positions on the curve as well.
 double dWind(const XGeoCurveSeg2& rSeg, double a, double b, const Position2& pa, const Position2& pb,
-             const Position2& sPos, int iDepth) {
+             const Position2& sPos, int iDepth, int& riBudget) {
   const Vector2 va = pa - sPos, vb = pb - sPos;
-  if (iDepth >= 50) return std::atan2(Cross(va, vb), va * vb);
+  const double dChord = std::atan2(Cross(va, vb), va * vb);
+  if (iDepth >= 60 || riBudget <= 0) return dChord;
   const Box2 box = rSeg.pCurve()->sBox2(rSeg.dParAt(a), rSeg.dParAt(b));
-  if (box.bOutside(sPos)) return std::atan2(Cross(va, vb), va * vb);
+  if (box.bIsEmpty()) return dChord;
+  const Position2 lo = box.sPos2Low(), hi = box.sPos2High();
+  if (sPos.x < lo.x || sPos.x > hi.x || sPos.y < lo.y || sPos.y > hi.y) return dChord;
+  --riBudget;
   const double m = 0.5 * (a + b);
   const Position2 pm = rSeg.sPos2At(m);
-  return dWind(rSeg, a, m, pa, pm, sPos, iDepth + 1) + dWind(rSeg, m, b, pm, pb, sPos, iDepth + 1);
+  return dWind(rSeg, a, m, pa, pm, sPos, iDepth + 1, riBudget) +
+         dWind(rSeg, m, b, pm, pb, sPos, iDepth + 1, riBudget);
 }
 
 }  // namespace
@@ -272,9 +284,19 @@ double TopS2Build::dWindingAngle(const XGeoCurveSeg2& rSeg, const Position2& sPo
   std::vector<double> aCuts{0.0};
   for (double r : SegBreaks(rSeg, 0.0, 1.0)) aCuts.push_back(r);
   aCuts.push_back(1.0);
+  const bool bStraight = bStraightPieces(rSeg);
+  int iBudget = 4096;
   double d = 0.0;
-  for (size_t k = 0; k + 1 < aCuts.size(); ++k)
-    d += dWind(rSeg, aCuts[k], aCuts[k + 1], rSeg.sPos2At(aCuts[k]), rSeg.sPos2At(aCuts[k + 1]), sPos2, 0);
+  for (size_t k = 0; k + 1 < aCuts.size(); ++k) {
+    const Position2 pa = rSeg.sPos2At(aCuts[k]), pb = rSeg.sPos2At(aCuts[k + 1]);
+    if (bStraight) {
+      // A straight piece sweeps exactly the angle of its ends.
+      const Vector2 va = pa - sPos2, vb = pb - sPos2;
+      d += std::atan2(Cross(va, vb), va * vb);
+    } else {
+      d += dWind(rSeg, aCuts[k], aCuts[k + 1], pa, pb, sPos2, 0, iBudget);
+    }
+  }
   return d;
 }
 

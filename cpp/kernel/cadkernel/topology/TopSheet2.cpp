@@ -504,7 +504,10 @@ XTopS2Face* TopSheet2::pFaceAt(const Position2& sPos2) const {
 }
 
 XTopS2Vertex* TopSheet2::pVertexAt(const Position2& sPos2) const {
-  const double dTol = TopS2Build::dTol();
+  // The minimum distance with room for the rounding of positions computed
+  // on different curves: places the intersections find at the minimum
+  // distance apart are one vertex.
+  const double dTol = TopS2Build::dTol() * (1.0 + 1e-8);
   XTopS2Vertex* pBest = nullptr;
   double dBest = dTol;
   for (XTopS2Vertex* p = _pVertexFirst; p; p = p->_pSheetNext) {
