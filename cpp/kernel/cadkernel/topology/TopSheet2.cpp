@@ -125,9 +125,28 @@ TopSheet2::TopSheet2(XBStream& rStream, uint16_t w2Version, XClass* pCls)
 
 template <class S>
 void TopSheet2::ReadBody(S& rStream) {
-  XObject* pRead = rStream.ReadObj(XPlane::ClassObj());
+  XObject* pRead =
+      pTopS2ReadOwned(rStream, XPlane::ClassObj(), "TopSheet2: plane shared with an object read before");
   _pPlane = (pRead && !pRead->bIsNil()) ? XPlane::CastDown(pRead) : new XPlane(XPlane::ClassObj());
   TopS2ReadContext sCtx;
+  try {
+    ReadElements(rStream, sCtx);
+  } catch (...) {
+    // The reader gives up: every element read so far, and the plane, go.
+    if (!sCtx.bEdgesTaken)
+      for (const auto& rec : sCtx.aEdges) TopS2Build::Append(*this, rec.pEdge);
+    if (!sCtx.bFacesTaken)
+      for (const auto& rec : sCtx.aFaces) TopS2Build::Append(*this, rec.pFace);
+    Empty();
+    XPlane* p = _pPlane;
+    _pPlane = nullptr;
+    DeleteIfAllowed(p);
+    throw;
+  }
+}
+
+template <class S>
+void TopSheet2::ReadElements(S& rStream, TopS2ReadContext& sCtx) {
   std::vector<XTopS2Vertex*> aV;
   std::string sDamage;
   auto Damaged = [&](const char* pc) {
@@ -154,6 +173,7 @@ void TopSheet2::ReadBody(S& rStream) {
     }
     // The edges read are ours whatever comes next.
     for (const auto& rec : sCtx.aEdges) TopS2Build::Append(*this, rec.pEdge);
+    sCtx.bEdgesTaken = true;
     for (const auto& rec : sCtx.aEdges) {
       if (rec.iVertex0 < 0 || rec.iVertex0 >= static_cast<int32_t>(aV.size()) || rec.iVertex1 < 0 ||
           rec.iVertex1 >= static_cast<int32_t>(aV.size())) {
@@ -216,6 +236,7 @@ void TopSheet2::ReadBody(S& rStream) {
       if (!p || sCtx.aFaces.size() != wBefore + 1 || sCtx.aFaces.back().pFace != p) Damaged("face record");
     }
     for (const auto& rec : sCtx.aFaces) TopS2Build::Append(*this, rec.pFace);
+    sCtx.bFacesTaken = true;
     int32_t iUnbounded = -1;
     if (sDamage.empty()) rStream >> iUnbounded;
     if (sDamage.empty()) {

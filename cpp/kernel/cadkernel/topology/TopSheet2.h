@@ -217,6 +217,8 @@ class TopSheet2 : public XObject {
   template <class S>
   void ReadBody(S& rStream);
   template <class S>
+  void ReadElements(S& rStream, struct TopS2ReadContext& rCtx);
+  template <class S>
   void StoreBody(S& rStream);
   XPlane* _pPlane = nullptr;
   XTopS2Vertex* _pVertexFirst = nullptr;
