@@ -388,6 +388,29 @@ double XTopS2Face::dArea() const {
   return d;
 }
 
+double XTopS2Face::dAreaCentroid(Position2& rCentroid) const {
+  if (!bBounded()) return 0.0;
+  double dArea = 0.0, dMx = 0.0, dMy = 0.0;
+  for (XTopS2Loop* pLoop : Loops()) {
+    Position2 sC;
+    const double dA = pLoop->dAreaCentroid(sC);
+    dArea += dA;
+    if (dA != 0.0) {
+      dMx += dA * sC.x;
+      dMy += dA * sC.y;
+    }
+  }
+  if (dArea != 0.0) rCentroid = Position2(dMx / dArea, dMy / dArea);
+  return dArea;
+}
+
+std::vector<TopS2CoEdge*> FaceContourLoops(const XTopS2Face& rFace) {
+  std::vector<TopS2CoEdge*> v;
+  for (XTopS2Loop* pLoop : rFace.Loops())
+    if (pLoop->pCoEdgeFirst()) v.push_back(pLoop->pCoEdgeFirst());
+  return v;
+}
+
 bool XTopS2Face::bOnBoundary(const Position2& sPos2) const {
   const double dTol = TopS2Build::dTol();
   for (XTopS2Loop* pLoop : Loops())

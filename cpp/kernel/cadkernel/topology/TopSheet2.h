@@ -166,6 +166,9 @@ class TopSheet2 : public XObject {
   int Intersect(const TopSheet2& rOther);
   int Cut(const TopSheet2& rOther);
   int Overlay(const TopSheet2& rOther);
+  // The Boolean of that name: the other sheet's region is taken away from
+  // this one's (the same as Cut).
+  int Subtract(const TopSheet2& rOther) { return Cut(rOther); }
   int32_t iClassify(const TopSheet2& rRegion) const;
   int32_t FilledFacesGet(XLinkList& rFilled, XLinkList& rOther) const;
   int32_t iEvenOddFacesGet(XLinkList& r) const;
