@@ -1,4 +1,5 @@
 #include "kernel/cadkernel/topology/TopS2Build.h"
+#include "kernel/cadkernel/topology/TopS2Index.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,7 @@ double TopS2Build::dTol() { return Resolution::rSystem().dMinDistance(); }
     }                                                           \
     rSheet.Last = p;                                            \
     ++rSheet.Count;                                             \
+    IndexAdded(rSheet, p);                                      \
   }                                                             \
   void TopS2Build::Unlink(TopSheet2& rSheet, Type* p) {         \
     rSheet.LogChange();                                         \
@@ -66,7 +68,22 @@ double TopS2Build::dTol() { return Resolution::rSystem().dMinDistance(); }
     p->_pSheetNext = nullptr;                                   \
     p->_pSheet = nullptr;                                       \
     --rSheet.Count;                                             \
+    IndexRemoved(rSheet, p);                                    \
   }
+
+namespace {
+
+// The spatial index follows the edge and vertex lists.
+void IndexAdded(TopSheet2& r, XTopS2Vertex* p) { TopS2Index::VertexAdded(r, p); }
+void IndexAdded(TopSheet2& r, XTopS2Edge* p) { TopS2Index::EdgeAdded(r, p); }
+void IndexAdded(TopSheet2&, XTopS2Loop*) {}
+void IndexAdded(TopSheet2&, XTopS2Face*) {}
+void IndexRemoved(TopSheet2& r, XTopS2Vertex* p) { TopS2Index::VertexRemoved(r, p); }
+void IndexRemoved(TopSheet2& r, XTopS2Edge* p) { TopS2Index::EdgeRemoved(r, p); }
+void IndexRemoved(TopSheet2&, XTopS2Loop*) {}
+void IndexRemoved(TopSheet2&, XTopS2Face*) {}
+
+}  // namespace
 
 TOPS2_LIST_OPS(XTopS2Vertex, _pVertexFirst, _pVertexLast, _i4VertexCount)
 TOPS2_LIST_OPS(XTopS2Edge, _pEdgeFirst, _pEdgeLast, _i4EdgeCount)
@@ -668,12 +685,35 @@ TopS2PosClass TopS2Build::eCycleClassify(TopS2CoEdge* pFirst, const Position2& s
 void TopS2Build::HolesDistribute(XTopS2Face* pFrom, XTopS2Face* pTo) {
   XTopS2Loop* pOuter = pTo->pLoopOuter();
   if (!pOuter) return;
+  const Box2 boxOuter = pOuter->sBox2();
+  const double dTolerance = dTol();
   for (XTopS2Loop* pLoop : pFrom->Loops()) {
     if (pLoop->_sCoLoop.bIsOuter()) continue;
+    const std::vector<TopS2CoEdge*> vLoop = Cycle(pLoop->_pCoEdgeFirst);
+    // A loop across an edge from the new outer loop lies on its outer side;
+    // a loop whose box leaves the outer loop's box lies outside it.
+    bool bOutside = false;
+    Box2 boxLoop;
+    for (TopS2CoEdge* p : vLoop) {
+      const TopS2CoEdge* pTwin = p->pTwin();
+      if (pTwin && pTwin->_pLoop == pOuter) {
+        bOutside = true;
+        break;
+      }
+      boxLoop |= p->_pEdge->sBox2();
+    }
+    if (bOutside || boxLoop.bIsEmpty() || boxOuter.bIsEmpty()) continue;
+    {
+      const Position2 lo = boxLoop.sPos2Low(), hi = boxLoop.sPos2High();
+      const Position2 olo = boxOuter.sPos2Low(), ohi = boxOuter.sPos2High();
+      if (lo.x < olo.x - dTolerance || lo.y < olo.y - dTolerance || hi.x > ohi.x + dTolerance ||
+          hi.y > ohi.y + dTolerance)
+        continue;
+    }
     // Every position of a loop that belongs to another part of the sheet
     // lies off the new outer loop; test a few in case one touches it.
     TopS2PosClass e = TOPS2_ON_BOUNDARY;
-    for (TopS2CoEdge* p : Cycle(pLoop->_pCoEdgeFirst)) {
+    for (TopS2CoEdge* p : vLoop) {
       e = pOuter->eClassify(p->sPos2Start());
       if (e != TOPS2_ON_BOUNDARY) break;
       e = pOuter->eClassify(p->sPos2At(0.5));
@@ -1040,6 +1080,8 @@ XTopS2Edge* TopS2Build::Join(TopSheet2& rSheet, XTopS2Edge* pKeep, XTopS2Edge* p
   Log(pKeep);
   pKeep->_pSeg = pJoined;
   DeleteIfAllowed(pSK);
+  rSheet.LogChange();
+  TopS2Index::EdgeGrown(rSheet, pKeep);
   TopS2CoVertex* pCvK = &pKeep->_aCoVertex[iK];
   RingRemove(pCvK);
   RingRemove(&pGone->_aCoVertex[iG]);

@@ -11,6 +11,7 @@
 #include "kernel/cadkernel/geometry/XGeoCurveSeg2.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/cadkernel/topology/TopS2Build.h"
+#include "kernel/cadkernel/topology/TopS2Index.h"
 #include "kernel/syskernel/arithmetic/Vector3.h"
 #include "kernel/syskernel/system/XError.h"
 
@@ -113,7 +114,10 @@ void CutsSettle(std::vector<Cut>& a, const XGeoCurveSeg2& rPiece, bool bClosed, 
 XTopS2Edge* pEdgeThrough(TopSheet2& rSheet, const Position2& sPos) {
   XTopS2Edge* pBest = nullptr;
   double dBest = 10.0 * TopS2Build::dTol();
-  for (XTopS2Edge* p = rSheet.pEdgeFirst(); p; p = p->pNext()) {
+  std::vector<XTopS2Edge*> vNear;
+  TopS2Index::rOf(rSheet).EdgesNear(Position2(sPos.x - dBest, sPos.y - dBest), Position2(sPos.x + dBest, sPos.y + dBest),
+                                    vNear);
+  for (XTopS2Edge* p : vNear) {
     const double d = TopS2Build::dDistance(*p->pGeoCurveSeg2(), sPos);
     if (d <= dBest) {
       dBest = d;
@@ -248,7 +252,15 @@ static bool bMergePiece(ImprintState& rSt, const XGeoCurveSeg2& rPiece, bool bCu
   };
   std::vector<EdgeSplit> aSplits;
   Box2 boxPiece = rPiece.sBox2();
-  for (XTopS2Edge* pEdge = rSheet.pEdgeFirst(); pEdge; pEdge = pEdge->pNext()) {
+  // The present edges near the piece.
+  std::vector<XTopS2Edge*> vNear;
+  if (!boxPiece.bIsEmpty() && !boxPiece.bIsUnbounded()) {
+    const Position2 lo = boxPiece.sPos2Low(), hi = boxPiece.sPos2High();
+    TopS2Index::rOf(rSheet).EdgesNear(Position2(lo.x - dTol, lo.y - dTol), Position2(hi.x + dTol, hi.y + dTol), vNear);
+  } else {
+    for (XTopS2Edge* pEdge = rSheet.pEdgeFirst(); pEdge; pEdge = pEdge->pNext()) vNear.push_back(pEdge);
+  }
+  for (XTopS2Edge* pEdge : vNear) {
     const XGeoCurveSeg2* pSeg = pEdge->pGeoCurveSeg2();
     Box2 boxEdge = pSeg->sBox2();
     if (boxEdge.bDisjoint(boxPiece)) {

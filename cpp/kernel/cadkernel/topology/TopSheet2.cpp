@@ -7,6 +7,7 @@
 #include "kernel/cadkernel/geometry/XLCurve2.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/cadkernel/topology/TopS2Build.h"
+#include "kernel/cadkernel/topology/TopS2Index.h"
 #include "kernel/cadkernel/topology/TopS2Read.h"
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/Strg.h"
@@ -322,6 +323,7 @@ void TopSheet2::StoreObjData(XAStream& rStream) {
 // ------------------------------------------------------------- life cycle
 
 TopSheet2::~TopSheet2() {
+  TopS2Index::Forget(this);
   // Outside the undo system's control the sheet frees its elements and
   // plane here; under it, Erase did.
   if (!(bLogged() && pLogStateHandler())) {
@@ -336,6 +338,7 @@ TopSheet2::~TopSheet2() {
 
 int TopSheet2::Erase() {
   Empty();
+  TopS2Index::Forget(this);
   if (_pPlane) {
     XPlane* p = _pPlane;
     LogChange();
@@ -485,8 +488,12 @@ namespace {
 int iLocate(const TopSheet2& rSheet, const Position2& sPos2, XTopS2Face*& rpFace) {
   rpFace = nullptr;
   if (!rSheet.pFaceFirst()) return 0;
-  for (XTopS2Edge* p = rSheet.pEdgeFirst(); p; p = p->pNext())
-    if (p->pGeoCurveSeg2() && TopS2Build::dDistance(*p->pGeoCurveSeg2(), sPos2) <= TopS2Build::dTol()) return 2;
+  const double dTol = TopS2Build::dTol();
+  std::vector<XTopS2Edge*> vNear;
+  TopS2Index::rOf(rSheet).EdgesNear(Position2(sPos2.x - dTol, sPos2.y - dTol), Position2(sPos2.x + dTol, sPos2.y + dTol),
+                                    vNear);
+  for (XTopS2Edge* p : vNear)
+    if (p->pGeoCurveSeg2() && TopS2Build::dDistance(*p->pGeoCurveSeg2(), sPos2) <= dTol) return 2;
   XTopS2Face* pFound = nullptr;
   for (XTopS2Face* p = rSheet.pFaceFirst(); p; p = p->pNext()) {
     if (!p->bBounded()) continue;
@@ -529,9 +536,12 @@ XTopS2Vertex* TopSheet2::pVertexAt(const Position2& sPos2) const {
   // on different curves: places the intersections find at the minimum
   // distance apart are one vertex.
   const double dTol = TopS2Build::dTol() * (1.0 + 1e-8);
+  if (!_pVertexFirst) return nullptr;
+  std::vector<XTopS2Vertex*> v;
+  TopS2Index::rOf(*this).VerticesNear(sPos2, dTol, v);
   XTopS2Vertex* pBest = nullptr;
   double dBest = dTol;
-  for (XTopS2Vertex* p = _pVertexFirst; p; p = p->_pSheetNext) {
+  for (XTopS2Vertex* p : v) {
     const double d = (p->_sPos2 - sPos2).dLength();
     if (d <= dBest) {
       dBest = d;

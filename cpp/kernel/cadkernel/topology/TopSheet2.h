@@ -210,6 +210,7 @@ class TopSheet2 : public XObject {
 
  private:
   friend class TopS2Build;
+  friend class TopS2Index;
   friend class TopS2CoVertex;
   friend class TopS2CoEdge;
   friend class TopS2CoLoop;
@@ -237,4 +238,7 @@ class TopSheet2 : public XObject {
   int32_t _i4EdgeCount = 0;
   int32_t _i4LoopCount = 0;
   int32_t _i4FaceCount = 0;
+  // The stamp of the present state of the edge and vertex lists, matched
+  // against the spatial index kept beside the sheet (TopS2Index.h).
+  uint64_t _w8IndexStamp = 0;
 };
