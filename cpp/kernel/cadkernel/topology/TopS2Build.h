@@ -108,6 +108,14 @@ class TopS2Build {
   static XTopS2Edge* InsertEdge(TopSheet2& rSheet, XGeoCurveSeg2* pSeg, XTopS2Vertex* pV0, XTopS2Vertex* pV1);
   // Removes the edge; vertices left without edges go when bKillIsolated.
   static void RemoveEdge(TopSheet2& rSheet, XTopS2Edge* pEdge, bool bKillIsolated);
+  // RemoveEdge where one side's loop is long beside the other's: only the
+  // short side is walked. False (nothing changed) when the sides are of
+  // like length or the rings are broken: RemoveEdge then walks both.
+  static bool bRemoveEdgeInStep(TopSheet2& rSheet, XTopS2Edge* pEdge, bool bKillIsolated);
+  // The end of RemoveEdge: the edge goes, and with it the vertices left
+  // without edges (when asked) and, with the last edge, every loop and face.
+  static void RemoveEdgeFinish(TopSheet2& rSheet, XTopS2Edge* pEdge, XTopS2Vertex* pV0, XTopS2Vertex* pV1,
+                               bool bKillIsolated);
   // Splits the edge at the carrier parameter with a new vertex at the
   // position (the carrier's position when null). Null when the parameter
   // lies at an end or outside.
