@@ -382,6 +382,14 @@ static bool bMergePiece(ImprintState& rSt, const XGeoCurveSeg2& rPiece, bool bCu
       continue;
     }
     SegPtr pSub(TopS2Build::pSubSeg(rPiece, a.dRel, b.dRel));
+    if (!pSub && !bClosed) {
+      // A place within the resolution of an end of the piece cannot be cut
+      // at: the part runs from (or to) that end instead.
+      const double dLen = rPiece.dLength();
+      const double r0 = dLen * a.dRel <= 2.0 * dTol ? 0.0 : a.dRel;
+      const double r1 = dLen * (1.0 - b.dRel) <= 2.0 * dTol ? 1.0 : b.dRel;
+      if (r0 != a.dRel || r1 != b.dRel) pSub.reset(TopS2Build::pSubSeg(rPiece, r0, r1));
+    }
     if (!pSub || pSub->dLength() <= dTol) continue;
     XTopS2Vertex* pV0 = pVertexFor(rSheet, a, aMade, a.dRel <= 0.0 && bCurveStart ? pHintStart : nullptr);
     XTopS2Vertex* pV1 = pVertexFor(rSheet, b, aMade, b.dRel >= 1.0 && bCurveEnd ? pHintEnd : nullptr);

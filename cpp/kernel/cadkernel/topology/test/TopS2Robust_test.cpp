@@ -115,6 +115,11 @@ std::vector<std::pair<std::string, std::pair<Pts, Pts>>> JitterCases(double d, d
        {Scaled(Square(0, 0, 1), s), {{0.5 * s, d}, {s + d, 0.5 * s}, {0.5 * s, s - d}, {-d, 0.5 * s}}}},
       {"thin triangle", {Scaled(Square(0, 0, 2), s), {{s, -dDepth}, {s + dSpread, 2 * s}, {s - dSpread, 2 * s}}}},
       {"sliver", {Scaled(Square(0, 0, 2), s), {{-s, s}, {3 * s, s + d}, {3 * s, s + 2 * d}}}},
+
+      // A needle whose way back passes a vertex d above its way out, and
+      // crosses the square's left edge there.
+      {"needle", {Scaled(Square(0, 0, 1), s), {{-0.5 * s, 0.5 * s}, {0.6 * s, 0.5 * s}, {0.0, 0.5 * s + d}, {-0.5 * s, 0.9 * s}}}},
+      {"needle inside", {Scaled(Square(0, 0, 1), s), {{0.2 * s, 0.5 * s}, {0.6 * s, 0.5 * s}, {0.3 * s, 0.5 * s + d}, {0.2 * s, 0.9 * s}}}},
   };
 }
 
