@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -23,15 +24,20 @@ struct Pt {
 };
 
 // A star-shaped random polygon of n vertices around the centre: one vertex
-// at a random angle in each of n equal sectors, at a random radius between
-// 0.9 and 1.1.
+// at a random angle in each of n equal sectors, at a random radius within
+// 1 ± w/2, w = 0.2 · min(1, 100 / n). The radial noise shrinks with the
+// sector so that the spikes keep an opening angle of some 0.3 radians at
+// every size: with a fixed noise, 10 000 vertices make spikes whose sides
+// come closer than the resolution near their tips, which is a test of the
+// merging rules, not of speed.
 std::vector<Pt> RandomPolygon(int n, double cx, double cy, unsigned uSeed) {
   std::mt19937 gen(uSeed);
   std::uniform_real_distribution<double> u(0.0, 1.0);
+  const double w = 0.2 * std::min(1.0, 100.0 / n);
   std::vector<Pt> v;
   for (int i = 0; i < n; ++i) {
     const double a = (i + u(gen)) * 2.0 * std::numbers::pi / n;
-    const double r = 0.9 + 0.2 * u(gen);
+    const double r = 1.0 + w * (u(gen) - 0.5);
     v.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
   }
   return v;
