@@ -1154,6 +1154,14 @@ bool TopS2Build::bRemoveEdgeInStep(TopSheet2& rSheet, XTopS2Edge* pEdge, bool bK
   TopS2CoEdge* pLongAnchor = pOtherStart->_pNext;
   if (pLongAnchor == pC1 || pLongAnchor == pC0) pLongAnchor = pOtherStart->_pPrev;
   if (pLongAnchor == pC1 || pLongAnchor == pC0) return false;
+  // Where a bridge goes, the short side closes into a cycle of its own: its
+  // area (the sum of its co-edges' shares) tells whether it bounds a region
+  // or an island. A counter-clockwise short side of a loop that is no outer
+  // loop, or of an outer loop, needs the long side's area too: RemoveEdge
+  // then walks both.
+  double dShortArea = 0.0;
+  for (TopS2CoEdge* p : vShort) dShortArea += p->dArea();
+  if (pL1 == pL0 && !vShort.empty() && dShortArea > 0.0) return false;
 
   XTopS2Vertex* pV0 = pEdge->_aCoVertex[0]._pVertex;
   XTopS2Vertex* pV1 = pEdge->_aCoVertex[1]._pVertex;
@@ -1177,19 +1185,11 @@ bool TopS2Build::bRemoveEdgeInStep(TopSheet2& rSheet, XTopS2Edge* pEdge, bool bK
     XTopS2Loop* pLoop = pL1;
     XTopS2Face* pFace = pF1;
     if (!vShort.empty()) {
-      // A bridge: the short side becomes a loop of its own.
-      const bool bWasOuter = pLoop->_sCoLoop.bIsOuter();
+      // A bridge: the short side, turning clockwise, bounds an island (or
+      // another part of the sheet) and becomes a further loop of the face.
       XTopS2Loop* pNew = NewLoop(rSheet);
       LoopTake(pNew, vShort.front());
-      const double dS = dCycleArea(vShort.front());
-      if (bWasOuter && dS > 0.0) {
-        // The short side is the outer boundary, the long one an island's.
-        FaceRemoveLoop(pFace, pLoop);
-        FaceAddLoop(pFace, pNew, true);
-        FaceAddLoop(pFace, pLoop, false);
-      } else {
-        FaceAddLoop(pFace, pNew, false);
-      }
+      FaceAddLoop(pFace, pNew, false);
     }
     FirstFix(pLoop, pLongAnchor);
   } else {

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
+#include <random>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -159,6 +161,32 @@ TEST_F(TopS2RobustTest, ImprintsOfShapesMovedNearTheResolution) {
       DeleteIfAllowed(p);
       EXPECT_LT(Clock::now() - t0, std::chrono::seconds(2)) << sName << " " << d;
     }
+  }
+}
+
+// A star-shaped random polygon: one vertex at a random angle in each of n
+// sectors, at a random radius within 1 ± w/2.
+Pts RandomStar(int n, double cx, double cy, double w, std::mt19937& gen) {
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  Pts v;
+  for (int i = 0; i < n; ++i) {
+    const double a = (i + u(gen)) * 2.0 * std::numbers::pi / n;
+    const double r = 1.0 + w * (u(gen) - 0.5);
+    v.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+  }
+  return v;
+}
+
+TEST_F(TopS2RobustTest, BooleansOfRandomPolygonsKeepTheAreaIdentities) {
+  std::mt19937 gen(20261218);
+  for (int iCase = 0; iCase < 6; ++iCase) {
+    const int n = iCase < 3 ? 60 : 400;
+    const double w = iCase % 3 == 0 ? 0.2 : iCase % 3 == 1 ? 0.05 : 0.5;
+    const Pts a = RandomStar(n, 0.0, 0.0, w, gen);
+    const Pts b = RandomStar(n, 0.3, 0.2, w, gen);
+    const auto t0 = Clock::now();
+    ExpectIdentities(AreasOf(a, b), "random n " + std::to_string(n) + " w " + sNum(w), 0.0);
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(20)) << iCase;
   }
 }
 
