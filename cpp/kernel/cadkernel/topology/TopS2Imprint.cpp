@@ -75,8 +75,9 @@ std::vector<std::pair<double, double>> Ranges(const XGeoCurveSeg2& rSeg, double 
   return {{a, b}};
 }
 
-// Sorts the cuts and drops those closer than the tolerance to another one
-// (or, for an open piece, to its ends).
+// Sorts the cuts and merges those closer than the tolerance to another one
+// into it (their positions become its aliases); for an open piece, cuts at
+// its ends go, their positions becoming aliases of the ends.
 void CutsSettle(std::vector<Cut>& a, const XGeoCurveSeg2& rPiece, bool bClosed, std::vector<Position2>& rStartAlias,
                 std::vector<Position2>& rEndAlias) {
   const double dTol = TopS2Build::dTol();
@@ -150,10 +151,9 @@ XTopS2Edge* pEdgeAlong(TopSheet2& rSheet, const Position2& sA, const Position2& 
   return pEdgeThrough(rSheet, sMid);
 }
 
-// The vertex at the position, made when there is none (and then listed,
-// so that one left without edges can go again).
-// The present vertex of a place: the one at its position or at one of the
-// positions merged into it; null when there is none.
+// The present vertex of a place: the vertex given for it (an end of the
+// curve whose vertex the caller knows), else the one at its position or at
+// one of the positions merged into it; null when there is none.
 XTopS2Vertex* pVertexOf(TopSheet2& rSheet, const Cut& rCut, XTopS2Vertex* pHint) {
   if (pHint && pHint->pSheet() == &rSheet && pHint->pCoVertexFirst() &&
       dDist(pHint->sPos2(), rCut.sPos) <= 4.0 * TopS2Build::dTol())
@@ -163,6 +163,8 @@ XTopS2Vertex* pVertexOf(TopSheet2& rSheet, const Cut& rCut, XTopS2Vertex* pHint)
   return p;
 }
 
+// The vertex of a place, made when there is none (and then listed, so that
+// one left without edges can go again).
 XTopS2Vertex* pVertexFor(TopSheet2& rSheet, const Cut& rCut, std::vector<XTopS2Vertex*>& rMade,
                          XTopS2Vertex* pHint = nullptr) {
   const Position2& sPos = rCut.sPos;
