@@ -1091,6 +1091,21 @@ TEST_F(TopSheetTest, UndoOfAnImprintGivesTheSheetBack) {
   EXPECT_EQ(pSheet->iFaceCount(), 3);
   EXPECT_EQ(pSheet->iEdgeCount(), 8);
   EXPECT_NEAR(BoundedArea(*pSheet), 16.0, 1e-12);
+  // Lookups see the state undo brought back: (3, 3) lay on the diagonal and
+  // lies in a face again; the same line goes in again.
+  EXPECT_EQ(pSheet->iVertexCount(), 8);
+  EXPECT_NE(pSheet->pVertexAt(Position2(2, 2)), nullptr);
+  XTopS2Face* pOn = pSheet->pFaceAt(Position2(3, 3));
+  ASSERT_NE(pOn, nullptr);
+  EXPECT_TRUE(pOn->bBounded());
+  undo.Mark();
+  EXPECT_EQ(Add(*pSheet, Line(0, 0, 4, 4)), TopSheet2::ADD_DONE);
+  ExpectSound(*pSheet);
+  EXPECT_EQ(pSheet->iFaceCount(), 5);
+  EXPECT_EQ(pSheet->pFaceAt(Position2(3, 3)), nullptr);
+  undo.Restore();
+  ExpectSound(*pSheet);
+  EXPECT_EQ(pSheet->iFaceCount(), 3);
   // And a Subtract.
   undo.Mark();
   pSheet->Subtract(pSheet->pEdgeFirst(), 1);
