@@ -9,6 +9,7 @@
 #include "kernel/cadkernel/attribute/XAttribute.h"
 #include "kernel/cadkernel/geometry/XGeoCurveSeg2.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
+#include "kernel/cadkernel/topology/TopS2Build.h"
 #include "kernel/cadkernel/topology/TopSheet2.h"
 #include "kernel/syskernel/arithmetic/Resolution.h"
 #include "kernel/syskernel/arithmetic/Vector3.h"
@@ -46,10 +47,12 @@ class TopS2OriginAtt : public XAttribute {
   XAttribute* pCopy() const override { return new TopS2OriginAtt(*this); }
 
   uint32_t w4Bits() const { return _w4Bits; }
-  void BitsAdd(uint32_t w4Bits) {
-    if ((_w4Bits | w4Bits) == _w4Bits) return;
+  // The region bits flip: an arrangement edge that two toggling edges of one
+  // region both run along (a sliver merged away) does not toggle it.
+  void BitsFlip(uint32_t w4Bits) {
+    if (w4Bits == 0) return;
     LogChange();
-    _w4Bits |= w4Bits;
+    _w4Bits ^= w4Bits;
   }
 
  private:
@@ -159,12 +162,14 @@ struct InsertData {
 
 // Tag callback of the insertion of another sheet's edge: a new edge takes the
 // source's attributes and the source's origin mark; an edge present before
-// (it has a mark already) only learns that the other region changes across
-// it too, and keeps its own attributes.
+// (it has a mark already) keeps its own attributes and flips whether the
+// other region changes across it: one toggling curve along it makes it
+// toggle, a second one (the other side of a sliver thinner than the
+// resolution) makes it toggle no more.
 void InsertTag(XTopS2Edge* pEdge, void* pData) {
   const InsertData& d = *static_cast<const InsertData*>(pData);
   if (TopS2OriginAtt* pAtt = pOriginOf(pEdge)) {
-    pAtt->BitsAdd(d.w4Bits);
+    pAtt->BitsFlip(d.w4Bits);
     return;
   }
   if (d.bCopyAtts && d.pSource) const_cast<XTopS2Edge*>(d.pSource)->AttCopyOwner(pEdge);
@@ -181,6 +186,9 @@ void OriginsMarkPresent(const TopSheet2& rSheet, const DepthMap* pDepths) {
 // marks. False (reported) when an edge could not be merged in; edges left
 // out as tiny are no failure.
 bool bEdgesInsert(TopSheet2& rTarget, const TopSheet2& rSource, const DepthMap* pSourceDepths, bool bCopyAtts) {
+  // The vertex each source vertex became: the next edge that ends there
+  // ends at the same vertex.
+  std::unordered_map<const XTopS2Vertex*, XTopS2Vertex*> mapVertex;
   for (XTopS2Edge* pEdge = rSource.pEdgeFirst(); pEdge; pEdge = pEdge->pNext()) {
     const XGeoCurveSeg2* pSeg = pEdge->pGeoCurveSeg2();
     if (!pSeg) continue;
@@ -189,7 +197,17 @@ bool bEdgesInsert(TopSheet2& rTarget, const TopSheet2& rSource, const DepthMap* 
     d.bCopyAtts = bCopyAtts;
     d.w4Bits = (pSourceDepths && bEdgeToggles(*pSourceDepths, pEdge)) ? ORIGIN_TOGGLES_B : 0u;
     int32_t eFailed = TopSheet2::ADD_DONE;
-    rTarget.AddEdge(*pSeg, eFailed, &InsertTag, &d);
+    TopS2Build::EndSnap sSnap;
+    for (int i = 0; i < 2; ++i) {
+      auto it = mapVertex.find(pEdge->pVertex(i));
+      sSnap.apIn[i] = it != mapVertex.end() ? it->second : nullptr;
+    }
+    {
+      TopS2Build::EndSnap::Scope sScope(sSnap);
+      rTarget.AddEdge(*pSeg, eFailed, &InsertTag, &d);
+    }
+    for (int i = 0; i < 2; ++i)
+      if (sSnap.apOut[i] && pEdge->pVertex(i)) mapVertex[pEdge->pVertex(i)] = sSnap.apOut[i];
     if (eFailed == TopSheet2::ADD_REFUSED) {
       XERROR(PC_MODULE, I_LINE_INSERT, ErrInternalInconsistent,
              ">>> TopSheet2 Boolean: \tERROR - an edge of the other sheet could not be inserted\n");

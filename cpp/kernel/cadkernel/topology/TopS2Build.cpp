@@ -1,4 +1,5 @@
 #include "kernel/cadkernel/topology/TopS2Build.h"
+#include "kernel/cadkernel/topology/TopS2Index.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,7 @@ double TopS2Build::dTol() { return Resolution::rSystem().dMinDistance(); }
     }                                                           \
     rSheet.Last = p;                                            \
     ++rSheet.Count;                                             \
+    IndexAdded(rSheet, p);                                      \
   }                                                             \
   void TopS2Build::Unlink(TopSheet2& rSheet, Type* p) {         \
     rSheet.LogChange();                                         \
@@ -66,7 +68,22 @@ double TopS2Build::dTol() { return Resolution::rSystem().dMinDistance(); }
     p->_pSheetNext = nullptr;                                   \
     p->_pSheet = nullptr;                                       \
     --rSheet.Count;                                             \
+    IndexRemoved(rSheet, p);                                    \
   }
+
+namespace {
+
+// The spatial index follows the edge and vertex lists.
+void IndexAdded(TopSheet2& r, XTopS2Vertex* p) { TopS2Index::VertexAdded(r, p); }
+void IndexAdded(TopSheet2& r, XTopS2Edge* p) { TopS2Index::EdgeAdded(r, p); }
+void IndexAdded(TopSheet2&, XTopS2Loop*) {}
+void IndexAdded(TopSheet2&, XTopS2Face*) {}
+void IndexRemoved(TopSheet2& r, XTopS2Vertex* p) { TopS2Index::VertexRemoved(r, p); }
+void IndexRemoved(TopSheet2& r, XTopS2Edge* p) { TopS2Index::EdgeRemoved(r, p); }
+void IndexRemoved(TopSheet2&, XTopS2Loop*) {}
+void IndexRemoved(TopSheet2&, XTopS2Face*) {}
+
+}  // namespace
 
 TOPS2_LIST_OPS(XTopS2Vertex, _pVertexFirst, _pVertexLast, _i4VertexCount)
 TOPS2_LIST_OPS(XTopS2Edge, _pEdgeFirst, _pEdgeLast, _i4EdgeCount)
@@ -254,15 +271,27 @@ void TopS2Build::SegMoments(const XGeoCurveSeg2& rSeg, double dRel0, double dRel
 
 namespace {
 
+// The angle the part of the segment between two relative places sweeps
+// seen from the position. A part whose exact box (not widened by the
+// tolerance) leaves the position out sweeps the angle of its chord; other
+// parts are halved. Only the few parts whose boxes hold the position are
+// halved again, and a part smaller than its distance from the position never
+// holds it, so the work grows with the logarithm of length over distance;
+// a budget of halvings keeps it bounded for positions on the curve as well.
 double dWind(const XGeoCurveSeg2& rSeg, double a, double b, const Position2& pa, const Position2& pb,
-             const Position2& sPos, int iDepth) {
+             const Position2& sPos, int iDepth, int& riBudget) {
   const Vector2 va = pa - sPos, vb = pb - sPos;
-  if (iDepth >= 50) return std::atan2(Cross(va, vb), va * vb);
+  const double dChord = std::atan2(Cross(va, vb), va * vb);
+  if (iDepth >= 60 || riBudget <= 0) return dChord;
   const Box2 box = rSeg.pCurve()->sBox2(rSeg.dParAt(a), rSeg.dParAt(b));
-  if (box.bOutside(sPos)) return std::atan2(Cross(va, vb), va * vb);
+  if (box.bIsEmpty()) return dChord;
+  const Position2 lo = box.sPos2Low(), hi = box.sPos2High();
+  if (sPos.x < lo.x || sPos.x > hi.x || sPos.y < lo.y || sPos.y > hi.y) return dChord;
+  --riBudget;
   const double m = 0.5 * (a + b);
   const Position2 pm = rSeg.sPos2At(m);
-  return dWind(rSeg, a, m, pa, pm, sPos, iDepth + 1) + dWind(rSeg, m, b, pm, pb, sPos, iDepth + 1);
+  return dWind(rSeg, a, m, pa, pm, sPos, iDepth + 1, riBudget) +
+         dWind(rSeg, m, b, pm, pb, sPos, iDepth + 1, riBudget);
 }
 
 }  // namespace
@@ -272,9 +301,19 @@ double TopS2Build::dWindingAngle(const XGeoCurveSeg2& rSeg, const Position2& sPo
   std::vector<double> aCuts{0.0};
   for (double r : SegBreaks(rSeg, 0.0, 1.0)) aCuts.push_back(r);
   aCuts.push_back(1.0);
+  const bool bStraight = bStraightPieces(rSeg);
+  int iBudget = 4096;
   double d = 0.0;
-  for (size_t k = 0; k + 1 < aCuts.size(); ++k)
-    d += dWind(rSeg, aCuts[k], aCuts[k + 1], rSeg.sPos2At(aCuts[k]), rSeg.sPos2At(aCuts[k + 1]), sPos2, 0);
+  for (size_t k = 0; k + 1 < aCuts.size(); ++k) {
+    const Position2 pa = rSeg.sPos2At(aCuts[k]), pb = rSeg.sPos2At(aCuts[k + 1]);
+    if (bStraight) {
+      // A straight piece sweeps exactly the angle of its ends.
+      const Vector2 va = pa - sPos2, vb = pb - sPos2;
+      d += std::atan2(Cross(va, vb), va * vb);
+    } else {
+      d += dWind(rSeg, aCuts[k], aCuts[k + 1], pa, pb, sPos2, 0, iBudget);
+    }
+  }
   return d;
 }
 
@@ -646,12 +685,35 @@ TopS2PosClass TopS2Build::eCycleClassify(TopS2CoEdge* pFirst, const Position2& s
 void TopS2Build::HolesDistribute(XTopS2Face* pFrom, XTopS2Face* pTo) {
   XTopS2Loop* pOuter = pTo->pLoopOuter();
   if (!pOuter) return;
+  const Box2 boxOuter = pOuter->sBox2();
+  const double dTolerance = dTol();
   for (XTopS2Loop* pLoop : pFrom->Loops()) {
     if (pLoop->_sCoLoop.bIsOuter()) continue;
+    const std::vector<TopS2CoEdge*> vLoop = Cycle(pLoop->_pCoEdgeFirst);
+    // A loop across an edge from the new outer loop lies on its outer side;
+    // a loop whose box leaves the outer loop's box lies outside it.
+    bool bOutside = false;
+    Box2 boxLoop;
+    for (TopS2CoEdge* p : vLoop) {
+      const TopS2CoEdge* pTwin = p->pTwin();
+      if (pTwin && pTwin->_pLoop == pOuter) {
+        bOutside = true;
+        break;
+      }
+      boxLoop |= p->_pEdge->sBox2();
+    }
+    if (bOutside || boxLoop.bIsEmpty() || boxOuter.bIsEmpty()) continue;
+    {
+      const Position2 lo = boxLoop.sPos2Low(), hi = boxLoop.sPos2High();
+      const Position2 olo = boxOuter.sPos2Low(), ohi = boxOuter.sPos2High();
+      if (lo.x < olo.x - dTolerance || lo.y < olo.y - dTolerance || hi.x > ohi.x + dTolerance ||
+          hi.y > ohi.y + dTolerance)
+        continue;
+    }
     // Every position of a loop that belongs to another part of the sheet
     // lies off the new outer loop; test a few in case one touches it.
     TopS2PosClass e = TOPS2_ON_BOUNDARY;
-    for (TopS2CoEdge* p : Cycle(pLoop->_pCoEdgeFirst)) {
+    for (TopS2CoEdge* p : vLoop) {
       e = pOuter->eClassify(p->sPos2Start());
       if (e != TOPS2_ON_BOUNDARY) break;
       e = pOuter->eClassify(p->sPos2At(0.5));
@@ -670,6 +732,52 @@ namespace {
 
 bool bInCycle(const std::vector<TopS2CoEdge*>& v, const TopS2CoEdge* p) {
   return std::find(v.begin(), v.end(), p) != v.end();
+}
+
+}  // namespace
+
+namespace {
+
+// Two walks along co-edge cycles, one step each in turn, from pA and from
+// pB, until one of them meets the other's start (one cycle holds both) or
+// comes back to its own (two cycles). v holds the co-edges of the walk that
+// ended first, from its start up to before where it ended: in one cycle the
+// stretch from its start to the other start, in two cycles its whole cycle;
+// bFromA tells whether that walk started at pA. Broken when a link is
+// missing or the limit is reached.
+struct StepWalk {
+  bool bSame = false;
+  bool bFromA = false;
+  bool bBroken = false;
+  std::vector<TopS2CoEdge*> v;
+};
+
+StepWalk WalkInStep(TopS2CoEdge* pA, TopS2CoEdge* pB, int64_t iLimit) {
+  StepWalk r;
+  std::vector<TopS2CoEdge*> va{pA}, vb{pB};
+  TopS2CoEdge* a = pA->pNext();
+  TopS2CoEdge* b = pB->pNext();
+  for (int64_t k = 0; k <= iLimit; ++k) {
+    if (!a || !b) break;
+    if (a == pB || a == pA) {
+      r.bSame = a == pB;
+      r.bFromA = true;
+      r.v.swap(va);
+      return r;
+    }
+    if (b == pA || b == pB) {
+      r.bSame = b == pA;
+      r.bFromA = false;
+      r.v.swap(vb);
+      return r;
+    }
+    va.push_back(a);
+    vb.push_back(b);
+    a = a->pNext();
+    b = b->pNext();
+  }
+  r.bBroken = true;
+  return r;
 }
 
 }  // namespace
@@ -717,6 +825,98 @@ XTopS2Edge* TopS2Build::InsertEdge(TopSheet2& rSheet, XGeoCurveSeg2* pSeg, XTopS
 
   TopS2CoEdge* pC1 = &pEdge->_aCoEdge[0];
   TopS2CoEdge* pC0 = &pEdge->_aCoEdge[1];
+  // The new co-edges are walked from in step, so that only the shorter
+  // stretch is walked: the work per edge does not grow with the loop.
+  const StepWalk w = WalkInStep(pC1, pC0, 2 * int64_t(rSheet._i4EdgeCount) + 2);
+  if (!w.bBroken && w.bSame) {
+    // One loop: a new loop, a loop grown by the edge, or two loops joined.
+    // The short stretch runs from the walk's start round the loop at the far
+    // end of its co-edge; the loop of the long stretch stays.
+    XTopS2Loop* pShort = w.bFromA ? pL1 : pL0;
+    XTopS2Loop* pLong = w.bFromA ? pL0 : pL1;
+    XTopS2Loop* pKeep = pLong ? pLong : pShort;
+    XTopS2Loop* pGone = (pShort && pShort != pKeep) ? pShort : nullptr;
+    if (!pKeep) {
+      pKeep = NewLoop(rSheet);
+      FaceAddLoop(pFace, pKeep, false);
+    }
+    if (pGone) {
+      const bool bGoneOuter = pGone->_sCoLoop.bIsOuter();
+      FaceRemoveLoop(pFace, pGone);
+      Log(pGone);
+      pGone->_pCoEdgeFirst = nullptr;
+      Kill(rSheet, pGone);
+      if (bGoneOuter) {
+        FaceRemoveLoop(pFace, pKeep);
+        FaceAddLoop(pFace, pKeep, true);
+      }
+    }
+    for (TopS2CoEdge* p : w.v) {
+      if (p->_pLoop != pKeep) {
+        Log(p->_pEdge);
+        p->_pLoop = pKeep;
+      }
+    }
+    for (TopS2CoEdge* p : {pC1, pC0}) {
+      if (p->_pLoop != pKeep) {
+        Log(p->_pEdge);
+        p->_pLoop = pKeep;
+      }
+    }
+    if (!pKeep->_pCoEdgeFirst || pKeep->_pCoEdgeFirst->_pLoop != pKeep) {
+      Log(pKeep);
+      pKeep->_pCoEdgeFirst = pC1;
+    }
+    return pEdge;
+  }
+  if (!w.bBroken && (pL0 || pL1)) {
+    // Two loops: the short cycle is known; the other is walked only as far
+    // as a few times the short one's length. A long other cycle is never
+    // walked: the division is decided by the short cycle's area.
+    TopS2CoEdge* pOtherStart = w.bFromA ? pC0 : pC1;
+    const size_t wBound = 4 * w.v.size() + 64;
+    size_t wOther = 1;
+    for (TopS2CoEdge* p = pOtherStart->_pNext; p && p != pOtherStart && wOther <= wBound; p = p->_pNext) ++wOther;
+    if (wOther > wBound) {
+      XTopS2Loop* pLoop = pL0 ? pL0 : pL1;
+      const bool bWasOuter = pLoop->_sCoLoop.bIsOuter();
+      const double dS = dCycleArea(w.v.front());
+      double dLen = 0.0;
+      for (TopS2CoEdge* p : w.v) dLen += p->dLength();
+      const double dSlack = dTol() * (dLen + 1.0);
+      // An outer loop divides into two outer loops: the face keeps the long
+      // one. A hole or the unbounded face's loop divides into a clockwise
+      // loop that stays and the counter-clockwise outer loop of the new face.
+      const bool bShortNewFace = bWasOuter || dS > 0.0;
+      const bool bBad = bWasOuter ? dS < -dSlack : false;
+      // The loop object keeps the long cycle; the short one takes a new loop.
+      XTopS2Loop* pNewLoop = NewLoop(rSheet);
+      LoopTake(pNewLoop, w.v.front());
+      if (pOtherStart->_pLoop != pLoop) {
+        Log(pOtherStart->_pEdge);
+        pOtherStart->_pLoop = pLoop;
+      }
+      if (!pLoop->_pCoEdgeFirst || pLoop->_pCoEdgeFirst->_pLoop != pLoop) {
+        Log(pLoop);
+        pLoop->_pCoEdgeFirst = pOtherStart;
+      }
+      XTopS2Face* pNewFace = NewFace(rSheet);
+      if (bShortNewFace) {
+        FaceAddLoop(pNewFace, pNewLoop, true);
+      } else {
+        FaceRemoveLoop(pFace, pLoop);
+        FaceAddLoop(pFace, pNewLoop, false);
+        FaceAddLoop(pNewFace, pLoop, true);
+      }
+      pFace->AttSplitOwner(pNewFace);
+      HolesDistribute(pFace, pNewFace);
+      if (bBad) {
+        RemoveEdge(rSheet, pEdge, false);
+        return nullptr;
+      }
+      return pEdge;
+    }
+  }
   const std::vector<TopS2CoEdge*> aCyc1 = Cycle(pC1);
   if (bInCycle(aCyc1, pC0)) {
     // One loop: a new loop, a loop grown by the edge, or two loops joined.
@@ -787,6 +987,7 @@ XTopS2Edge* TopS2Build::InsertEdge(TopSheet2& rSheet, XGeoCurveSeg2* pSeg, XTopS
 }
 
 void TopS2Build::RemoveEdge(TopSheet2& rSheet, XTopS2Edge* pEdge, bool bKillIsolated) {
+  if (bRemoveEdgeInStep(rSheet, pEdge, bKillIsolated)) return;
   TopS2CoEdge* pC1 = &pEdge->_aCoEdge[0];
   TopS2CoEdge* pC0 = &pEdge->_aCoEdge[1];
   XTopS2Loop* pL1 = pC1->_pLoop;
@@ -903,6 +1104,11 @@ void TopS2Build::RemoveEdge(TopSheet2& rSheet, XTopS2Edge* pEdge, bool bKillIsol
       Kill(rSheet, pGoneFace);
     }
   }
+  RemoveEdgeFinish(rSheet, pEdge, pV0, pV1, bKillIsolated);
+}
+
+void TopS2Build::RemoveEdgeFinish(TopSheet2& rSheet, XTopS2Edge* pEdge, XTopS2Vertex* pV0, XTopS2Vertex* pV1,
+                                  bool bKillIsolated) {
   Kill(rSheet, pEdge);
   if (bKillIsolated) {
     if (pV0 && !pV0->_pCoVertexFirst) Kill(rSheet, pV0);
@@ -916,6 +1122,123 @@ void TopS2Build::RemoveEdge(TopSheet2& rSheet, XTopS2Edge* pEdge, bool bKillIsol
     }
     while (rSheet._pFaceFirst) Kill(rSheet, rSheet._pFaceFirst);
   }
+}
+
+bool TopS2Build::bRemoveEdgeInStep(TopSheet2& rSheet, XTopS2Edge* pEdge, bool bKillIsolated) {
+  TopS2CoEdge* pC1 = &pEdge->_aCoEdge[0];
+  TopS2CoEdge* pC0 = &pEdge->_aCoEdge[1];
+  XTopS2Loop* pL1 = pC1->_pLoop;
+  XTopS2Loop* pL0 = pC0->_pLoop;
+  if (!pL1 || !pL0) return false;
+  XTopS2Face* pF1 = pL1->pFace();
+  XTopS2Face* pF0 = pL0->pFace();
+  if (!pF1 || !pF0) return false;
+  if (pL1 != pL0 && pF1 == pF0) return false;
+  const StepWalk w = WalkInStep(pC1, pC0, 2 * int64_t(rSheet._i4EdgeCount) + 2);
+  if (w.bBroken || w.bSame != (pL1 == pL0)) return false;
+  // The other side must be long: walked only as far as a few times the
+  // short side's length.
+  TopS2CoEdge* pOtherStart = w.bFromA ? pC0 : pC1;
+  TopS2CoEdge* pShortStart = w.bFromA ? pC1 : pC0;
+  const size_t wBound = 4 * w.v.size() + 64;
+  size_t wOther = 1;
+  for (TopS2CoEdge* p = pOtherStart->_pNext; p && p != pOtherStart && p != pShortStart && wOther <= wBound;
+       p = p->_pNext)
+    ++wOther;
+  if (wOther <= wBound) return false;
+  // The short side's own co-edges (without the edge's).
+  std::vector<TopS2CoEdge*> vShort;
+  for (TopS2CoEdge* p : w.v)
+    if (p != pC1 && p != pC0) vShort.push_back(p);
+  // A co-edge of the long side that stays.
+  TopS2CoEdge* pLongAnchor = pOtherStart->_pNext;
+  if (pLongAnchor == pC1 || pLongAnchor == pC0) pLongAnchor = pOtherStart->_pPrev;
+  if (pLongAnchor == pC1 || pLongAnchor == pC0) return false;
+  // Where a bridge goes, the short side closes into a cycle of its own: its
+  // area (the sum of its co-edges' shares) tells whether it bounds a region
+  // or an island. A counter-clockwise short side of a loop that is no outer
+  // loop, or of an outer loop, needs the long side's area too: RemoveEdge
+  // then walks both.
+  double dShortArea = 0.0;
+  for (TopS2CoEdge* p : vShort) dShortArea += p->dArea();
+  if (pL1 == pL0 && !vShort.empty() && dShortArea > 0.0) return false;
+
+  XTopS2Vertex* pV0 = pEdge->_aCoVertex[0]._pVertex;
+  XTopS2Vertex* pV1 = pEdge->_aCoVertex[1]._pVertex;
+  RingRemove(&pEdge->_aCoVertex[0]);
+  RingRemove(&pEdge->_aCoVertex[1]);
+  RingRelink(pV0);
+  if (pV1 != pV0) RingRelink(pV1);
+  Log(pEdge);
+  for (TopS2CoEdge* p : {pC1, pC0}) {
+    p->_pNext = p;
+    p->_pPrev = p;
+    p->_pLoop = nullptr;
+  }
+  auto FirstFix = [](XTopS2Loop* pLoop, TopS2CoEdge* pAnchor) {
+    if (!pLoop->_pCoEdgeFirst || pLoop->_pCoEdgeFirst->_pLoop != pLoop) {
+      Log(pLoop);
+      pLoop->_pCoEdgeFirst = pAnchor;
+    }
+  };
+  if (pL1 == pL0) {
+    XTopS2Loop* pLoop = pL1;
+    XTopS2Face* pFace = pF1;
+    if (!vShort.empty()) {
+      // A bridge: the short side, turning clockwise, bounds an island (or
+      // another part of the sheet) and becomes a further loop of the face.
+      XTopS2Loop* pNew = NewLoop(rSheet);
+      LoopTake(pNew, vShort.front());
+      FaceAddLoop(pFace, pNew, false);
+    }
+    FirstFix(pLoop, pLongAnchor);
+  } else {
+    // The faces on the two sides become one (as RemoveEdge chooses); the
+    // long loop's object stays, the short loop's co-edges join it.
+    XTopS2Face* pSurv;
+    XTopS2Loop* pShortLoop = w.bFromA ? pL1 : pL0;
+    if (pF1 == rSheet._pFaceUnbounded)
+      pSurv = pF1;
+    else if (pF0 == rSheet._pFaceUnbounded)
+      pSurv = pF0;
+    else if (pL1->_sCoLoop.bIsOuter() && pL0->_sCoLoop.bIsOuter())
+      pSurv = pShortLoop == pL1 ? pF0 : pF1;
+    else if (!pL1->_sCoLoop.bIsOuter())
+      pSurv = pF1;
+    else
+      pSurv = pF0;
+    XTopS2Face* pGoneFace = pSurv == pF1 ? pF0 : pF1;
+    XTopS2Loop* pLS = pSurv == pF1 ? pL1 : pL0;
+    XTopS2Loop* pLG = pSurv == pF1 ? pL0 : pL1;
+    for (XTopS2Loop* p : pGoneFace->Loops()) {
+      if (p == pLG) continue;
+      FaceRemoveLoop(pGoneFace, p);
+      FaceAddLoop(pSurv, p, false);
+    }
+    FaceRemoveLoop(pGoneFace, pLG);
+    XTopS2Loop* pKeep = pShortLoop == pLS ? pLG : pLS;
+    XTopS2Loop* pGone = pShortLoop;
+    if (pKeep == pLG) {
+      // The gone face's loop object takes the surviving loop's place.
+      const bool bOuter = pLS->_sCoLoop.bIsOuter();
+      FaceRemoveLoop(pSurv, pLS);
+      FaceAddLoop(pSurv, pLG, bOuter);
+    }
+    for (TopS2CoEdge* p : vShort) {
+      if (p->_pLoop != pKeep) {
+        Log(p->_pEdge);
+        p->_pLoop = pKeep;
+      }
+    }
+    Log(pGone);
+    pGone->_pCoEdgeFirst = nullptr;
+    Kill(rSheet, pGone);
+    FirstFix(pKeep, pLongAnchor);
+    pSurv->AttMergeOwner(pGoneFace, 0);
+    Kill(rSheet, pGoneFace);
+  }
+  RemoveEdgeFinish(rSheet, pEdge, pV0, pV1, bKillIsolated);
+  return true;
 }
 
 XTopS2Edge* TopS2Build::SplitAt(TopSheet2& rSheet, XTopS2Edge* pEdge, double dPar, const Position2* pPos) {
@@ -1018,6 +1341,8 @@ XTopS2Edge* TopS2Build::Join(TopSheet2& rSheet, XTopS2Edge* pKeep, XTopS2Edge* p
   Log(pKeep);
   pKeep->_pSeg = pJoined;
   DeleteIfAllowed(pSK);
+  rSheet.LogChange();
+  TopS2Index::EdgeGrown(rSheet, pKeep);
   TopS2CoVertex* pCvK = &pKeep->_aCoVertex[iK];
   RingRemove(pCvK);
   RingRemove(&pGone->_aCoVertex[iG]);

@@ -108,6 +108,14 @@ class TopS2Build {
   static XTopS2Edge* InsertEdge(TopSheet2& rSheet, XGeoCurveSeg2* pSeg, XTopS2Vertex* pV0, XTopS2Vertex* pV1);
   // Removes the edge; vertices left without edges go when bKillIsolated.
   static void RemoveEdge(TopSheet2& rSheet, XTopS2Edge* pEdge, bool bKillIsolated);
+  // RemoveEdge where one side's loop is long beside the other's: only the
+  // short side is walked. False (nothing changed) when the sides are of
+  // like length or the rings are broken: RemoveEdge then walks both.
+  static bool bRemoveEdgeInStep(TopSheet2& rSheet, XTopS2Edge* pEdge, bool bKillIsolated);
+  // The end of RemoveEdge: the edge goes, and with it the vertices left
+  // without edges (when asked) and, with the last edge, every loop and face.
+  static void RemoveEdgeFinish(TopSheet2& rSheet, XTopS2Edge* pEdge, XTopS2Vertex* pV0, XTopS2Vertex* pV1,
+                               bool bKillIsolated);
   // Splits the edge at the carrier parameter with a new vertex at the
   // position (the carrier's position when null). Null when the parameter
   // lies at an end or outside.
@@ -133,6 +141,28 @@ class TopS2Build {
   static XGeoCurveSeg2* pSubSeg(const XGeoCurveSeg2& rSeg, double dRel0, double dRel1);
 
   // ---- imprint
+  // Vertices for the ends of the next imprinted open curve, given by a
+  // caller that imprints the edges of another sheet one by one: an end of
+  // the curve goes to the vertex given for it (when it lies within a few
+  // tolerances of it), and the imprint answers the vertices it used. So two
+  // curves that share a vertex in their own sheet share one here, also where
+  // the intersections merged that vertex into a present edge a little more
+  // than the tolerance away. Set for the calling thread by a Scope.
+  struct EndSnap {
+    XTopS2Vertex* apIn[2] = {nullptr, nullptr};
+    XTopS2Vertex* apOut[2] = {nullptr, nullptr};
+    class Scope {
+     public:
+      explicit Scope(EndSnap& r) : _pPrev(rpCurrent()) { rpCurrent() = &r; }
+      ~Scope() { rpCurrent() = _pPrev; }
+      Scope(const Scope&) = delete;
+      Scope& operator=(const Scope&) = delete;
+
+     private:
+      EndSnap* _pPrev;
+    };
+    static EndSnap*& rpCurrent();
+  };
   static int32_t Imprint(TopSheet2& rSheet, const XGeoCurveSeg2& rSeg, int32_t& reFailed, TopSheet2::TagEdgeFn pfnTag,
                          void* pTagData, int32_t* piEdgeNumber, int32_t* peSelfIntAborted);
 

@@ -159,12 +159,21 @@ void XTopS2Edge::ReadBody(S& rStream) {
   TopS2ReadContext* pCtx = TopS2ReadContext::pCurrent();
   if (!pCtx) XStream::FatalError("XTopS2Edge: an edge record outside a topology sheet");
   AttRead(rStream);
-  XObject* pRead = rStream.ReadObj(XGeoCurveSeg2::ClassObj());
+  XObject* pRead =
+      pTopS2ReadOwned(rStream, XGeoCurveSeg2::ClassObj(), "XTopS2Edge: segment shared with an object read before");
   if (!pRead || pRead->bIsNil() || !pRead->bIsKindOf(XGeoCurveSeg2::ClassObj()))
     XStream::FatalError("XTopS2Edge: segment missing");
   _pSeg = static_cast<XGeoCurveSeg2*>(pRead);
   int32_t i0 = -1, i1 = -1, iNumber = 0;
-  rStream >> i0 >> i1 >> iNumber;
+  try {
+    rStream >> i0 >> i1 >> iNumber;
+  } catch (...) {
+    // The edge is not made: its segment goes with it.
+    XGeoCurveSeg2* pSeg = _pSeg;
+    _pSeg = nullptr;
+    DeleteIfAllowed(pSeg);
+    throw;
+  }
   _i4Number = iNumber;
   pCtx->aEdges.push_back(TopS2ReadContext::EdgeRec{this, i0, i1});
 }
@@ -377,6 +386,29 @@ double XTopS2Face::dArea() const {
   double d = 0.0;
   for (XTopS2Loop* p : Loops()) d += p->dArea();
   return d;
+}
+
+double XTopS2Face::dAreaCentroid(Position2& rCentroid) const {
+  if (!bBounded()) return 0.0;
+  double dArea = 0.0, dMx = 0.0, dMy = 0.0;
+  for (XTopS2Loop* pLoop : Loops()) {
+    Position2 sC;
+    const double dA = pLoop->dAreaCentroid(sC);
+    dArea += dA;
+    if (dA != 0.0) {
+      dMx += dA * sC.x;
+      dMy += dA * sC.y;
+    }
+  }
+  if (dArea != 0.0) rCentroid = Position2(dMx / dArea, dMy / dArea);
+  return dArea;
+}
+
+std::vector<TopS2CoEdge*> FaceContourLoops(const XTopS2Face& rFace) {
+  std::vector<TopS2CoEdge*> v;
+  for (XTopS2Loop* pLoop : rFace.Loops())
+    if (pLoop->pCoEdgeFirst()) v.push_back(pLoop->pCoEdgeFirst());
+  return v;
 }
 
 bool XTopS2Face::bOnBoundary(const Position2& sPos2) const {

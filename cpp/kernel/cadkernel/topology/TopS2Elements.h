@@ -390,6 +390,9 @@ class XTopS2Face : public XObject, public AttrOwner {
   Box2 sBox2() const;
   // Area of the region: outer loop minus holes (0 for the unbounded face).
   double dArea() const;
+  // The same area, and the region's centroid into rCentroid (left as it was
+  // when the area is 0).
+  double dAreaCentroid(Position2& rCentroid) const;
   // Position on one of the face's loops (within the minimum distance).
   bool bOnBoundary(const Position2& sPos2) const;
   // Inside the outer loop (everywhere for the unbounded face) and outside
@@ -428,3 +431,9 @@ class XTopS2Face : public XObject, public AttrOwner {
   // Index used while the sheet is stored or read.
   int32_t _i4Index = -1;
 };
+
+// The loops of a face as rings of co-edges: the first co-edge of each loop,
+// the outer loop first, then the further loops in the order of the face's
+// ring. Each co-edge gives its segment (pEdge()->pGeoCurveSeg2()), its sense
+// and the next co-edge of its loop.
+std::vector<TopS2CoEdge*> FaceContourLoops(const XTopS2Face& rFace);

@@ -11,6 +11,7 @@
 #include "kernel/cadkernel/geometry/XGeoCurveSeg2.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/cadkernel/topology/TopS2Build.h"
+#include "kernel/cadkernel/topology/TopS2Index.h"
 #include "kernel/syskernel/arithmetic/Vector3.h"
 #include "kernel/syskernel/system/XError.h"
 
@@ -27,10 +28,15 @@ struct SegDeleter {
 };
 using SegPtr = std::unique_ptr<XGeoCurveSeg2, SegDeleter>;
 
-// A place on the piece being merged: relative place and position.
+// A place on the piece being merged: relative place and position, and the
+// positions of further places merged into it (closer than the tolerance):
+// the vertex of the place is the one at any of them, so that a crossing
+// found at a position a present edge gives, and an end of the piece, come to
+// the same vertex whichever of the two the intersections reported.
 struct Cut {
   double dRel;
   Position2 sPos;
+  std::vector<Position2> aAlias = {};
 };
 
 // Plane coordinates of both planes are the same: one representation, or
@@ -69,22 +75,38 @@ std::vector<std::pair<double, double>> Ranges(const XGeoCurveSeg2& rSeg, double 
   return {{a, b}};
 }
 
-// Sorts the cuts and drops those closer than the tolerance to another one
-// (or, for an open piece, to its ends).
-void CutsSettle(std::vector<Cut>& a, const XGeoCurveSeg2& rPiece, bool bClosed) {
+// Sorts the cuts and merges those closer than the tolerance to another one
+// into it (their positions become its aliases); for an open piece, cuts at
+// its ends go, their positions becoming aliases of the ends.
+void CutsSettle(std::vector<Cut>& a, const XGeoCurveSeg2& rPiece, bool bClosed, std::vector<Position2>& rStartAlias,
+                std::vector<Position2>& rEndAlias) {
   const double dTol = TopS2Build::dTol();
   std::sort(a.begin(), a.end(), [](const Cut& x, const Cut& y) { return x.dRel < y.dRel; });
   std::vector<Cut> aOut;
   const Position2 sStart = rPiece.sPos2Start(), sEnd = rPiece.sPos2End();
   for (const Cut& c : a) {
-    if (c.dRel <= 0.0 || c.dRel >= 1.0) {
-      if (!bClosed) continue;
+    if (!bClosed) {
+      const bool bAtStart = dDist(c.sPos, sStart) <= dTol || (c.dRel <= 0.0 && dDist(c.sPos, sEnd) > dTol);
+      const bool bAtEnd = !bAtStart && (dDist(c.sPos, sEnd) <= dTol || c.dRel >= 1.0);
+      if (bAtStart || bAtEnd) {
+        std::vector<Position2>& r = bAtStart ? rStartAlias : rEndAlias;
+        r.push_back(c.sPos);
+        r.insert(r.end(), c.aAlias.begin(), c.aAlias.end());
+        continue;
+      }
     }
-    if (!bClosed && (dDist(c.sPos, sStart) <= dTol || dDist(c.sPos, sEnd) <= dTol)) continue;
-    if (!aOut.empty() && dDist(aOut.back().sPos, c.sPos) <= dTol) continue;
+    if (!aOut.empty() && dDist(aOut.back().sPos, c.sPos) <= dTol) {
+      aOut.back().aAlias.push_back(c.sPos);
+      aOut.back().aAlias.insert(aOut.back().aAlias.end(), c.aAlias.begin(), c.aAlias.end());
+      continue;
+    }
     aOut.push_back(c);
   }
-  if (bClosed && aOut.size() > 1 && dDist(aOut.front().sPos, aOut.back().sPos) <= dTol) aOut.pop_back();
+  if (bClosed && aOut.size() > 1 && dDist(aOut.front().sPos, aOut.back().sPos) <= dTol) {
+    aOut.front().aAlias.push_back(aOut.back().sPos);
+    aOut.front().aAlias.insert(aOut.front().aAlias.end(), aOut.back().aAlias.begin(), aOut.back().aAlias.end());
+    aOut.pop_back();
+  }
   a.swap(aOut);
 }
 
@@ -93,7 +115,10 @@ void CutsSettle(std::vector<Cut>& a, const XGeoCurveSeg2& rPiece, bool bClosed) 
 XTopS2Edge* pEdgeThrough(TopSheet2& rSheet, const Position2& sPos) {
   XTopS2Edge* pBest = nullptr;
   double dBest = 10.0 * TopS2Build::dTol();
-  for (XTopS2Edge* p = rSheet.pEdgeFirst(); p; p = p->pNext()) {
+  std::vector<XTopS2Edge*> vNear;
+  TopS2Index::rOf(rSheet).EdgesNear(Position2(sPos.x - dBest, sPos.y - dBest), Position2(sPos.x + dBest, sPos.y + dBest),
+                                    vNear);
+  for (XTopS2Edge* p : vNear) {
     const double d = TopS2Build::dDistance(*p->pGeoCurveSeg2(), sPos);
     if (d <= dBest) {
       dBest = d;
@@ -126,10 +151,24 @@ XTopS2Edge* pEdgeAlong(TopSheet2& rSheet, const Position2& sA, const Position2& 
   return pEdgeThrough(rSheet, sMid);
 }
 
-// The vertex at the position, made when there is none (and then listed,
-// so that one left without edges can go again).
-XTopS2Vertex* pVertexFor(TopSheet2& rSheet, const Position2& sPos, std::vector<XTopS2Vertex*>& rMade) {
-  XTopS2Vertex* p = rSheet.pVertexAt(sPos);
+// The present vertex of a place: the vertex given for it (an end of the
+// curve whose vertex the caller knows), else the one at its position or at
+// one of the positions merged into it; null when there is none.
+XTopS2Vertex* pVertexOf(TopSheet2& rSheet, const Cut& rCut, XTopS2Vertex* pHint) {
+  if (pHint && pHint->pSheet() == &rSheet && pHint->pCoVertexFirst() &&
+      dDist(pHint->sPos2(), rCut.sPos) <= 4.0 * TopS2Build::dTol())
+    return pHint;
+  XTopS2Vertex* p = rSheet.pVertexAt(rCut.sPos);
+  for (size_t i = 0; !p && i < rCut.aAlias.size(); ++i) p = rSheet.pVertexAt(rCut.aAlias[i]);
+  return p;
+}
+
+// The vertex of a place, made when there is none (and then listed, so that
+// one left without edges can go again).
+XTopS2Vertex* pVertexFor(TopSheet2& rSheet, const Cut& rCut, std::vector<XTopS2Vertex*>& rMade,
+                         XTopS2Vertex* pHint = nullptr) {
+  const Position2& sPos = rCut.sPos;
+  XTopS2Vertex* p = pVertexOf(rSheet, rCut, pHint);
   if (p) return p;
   p = TopS2Build::NewVertex(rSheet, sPos);
   rMade.push_back(p);
@@ -177,6 +216,7 @@ bool bOverlapWraps(const XLCurve2& rCA, const CvCvIntOverlap& rO, const XGeoCurv
 
 struct ImprintState {
   TopSheet2& rSheet;
+  TopS2Build::EndSnap* pSnap = nullptr;
   TopSheet2::TagEdgeFn pfnTag;
   void* pTagData;
   int32_t* piEdgeNumber;
@@ -197,7 +237,7 @@ struct ImprintState {
 // Merges one piece (free of self-intersections) into the sheet. False when
 // its intersections could not be computed (nothing changed) or an edge could
 // not be put in consistently (the sheet stays consistent).
-static bool bMergePiece(ImprintState& rSt, const XGeoCurveSeg2& rPiece) {
+static bool bMergePiece(ImprintState& rSt, const XGeoCurveSeg2& rPiece, bool bCurveStart, bool bCurveEnd) {
   TopSheet2& rSheet = rSt.rSheet;
   const double dTol = TopS2Build::dTol();
   const bool bClosed = rPiece.bClosed();
@@ -214,7 +254,15 @@ static bool bMergePiece(ImprintState& rSt, const XGeoCurveSeg2& rPiece) {
   };
   std::vector<EdgeSplit> aSplits;
   Box2 boxPiece = rPiece.sBox2();
-  for (XTopS2Edge* pEdge = rSheet.pEdgeFirst(); pEdge; pEdge = pEdge->pNext()) {
+  // The present edges near the piece.
+  std::vector<XTopS2Edge*> vNear;
+  if (!boxPiece.bIsEmpty() && !boxPiece.bIsUnbounded()) {
+    const Position2 lo = boxPiece.sPos2Low(), hi = boxPiece.sPos2High();
+    TopS2Index::rOf(rSheet).EdgesNear(Position2(lo.x - dTol, lo.y - dTol), Position2(hi.x + dTol, hi.y + dTol), vNear);
+  } else {
+    for (XTopS2Edge* pEdge = rSheet.pEdgeFirst(); pEdge; pEdge = pEdge->pNext()) vNear.push_back(pEdge);
+  }
+  for (XTopS2Edge* pEdge : vNear) {
     const XGeoCurveSeg2* pSeg = pEdge->pGeoCurveSeg2();
     Box2 boxEdge = pSeg->sBox2();
     if (boxEdge.bDisjoint(boxPiece)) {
@@ -259,8 +307,10 @@ static bool bMergePiece(ImprintState& rSt, const XGeoCurveSeg2& rPiece) {
         std::swap(dLo, dHi);
         dHi += 1.0;
       }
-      aCuts.push_back(Cut{r0, pCB->sPos2At(rPiece.dParAt(r0))});
-      aCuts.push_back(Cut{r1, pCB->sPos2At(rPiece.dParAt(r1))});
+      // The ends of the overlap are where the present edge is split: their
+      // vertices are found by the edge's positions as well.
+      aCuts.push_back(Cut{r0, pCB->sPos2At(rPiece.dParAt(r0)), {sA0}});
+      aCuts.push_back(Cut{r1, pCB->sPos2At(rPiece.dParAt(r1)), {sA1}});
       aOverlaps.emplace_back(dLo, dHi);
     }
     if (!sSplit.aAt.empty()) aSplits.push_back(std::move(sSplit));
@@ -276,7 +326,8 @@ static bool bMergePiece(ImprintState& rSt, const XGeoCurveSeg2& rPiece) {
       if (TopS2Build::SplitAt(rSheet, s.pEdge, a.dPar, &a.sPos)) sLast = a.sPos;
     }
   }
-  CutsSettle(aCuts, rPiece, bClosed);
+  std::vector<Position2> aStartAlias, aEndAlias;
+  CutsSettle(aCuts, rPiece, bClosed, aStartAlias, aEndAlias);
   // The parts of the piece between the cuts.
   std::vector<std::pair<Cut, Cut>> aParts;
   if (bClosed) {
@@ -291,12 +342,12 @@ static bool bMergePiece(ImprintState& rSt, const XGeoCurveSeg2& rPiece) {
       }
     }
   } else {
-    Cut a{0.0, rPiece.sPos2Start()};
+    Cut a{0.0, rPiece.sPos2Start(), aStartAlias};
     for (const Cut& c : aCuts) {
       aParts.emplace_back(a, c);
       a = c;
     }
-    aParts.emplace_back(a, Cut{1.0, rPiece.sPos2End()});
+    aParts.emplace_back(a, Cut{1.0, rPiece.sPos2End(), aEndAlias});
   }
   auto bInOverlap = [&](double r0, double r1) {
     auto In = [&](double r) {
@@ -308,6 +359,8 @@ static bool bMergePiece(ImprintState& rSt, const XGeoCurveSeg2& rPiece) {
     return In(m) || In(m - 1.0) || In(m + 1.0);
   };
   std::vector<XTopS2Vertex*> aMade;
+  XTopS2Vertex* pHintStart = (!bClosed && rSt.pSnap) ? rSt.pSnap->apIn[0] : nullptr;
+  XTopS2Vertex* pHintEnd = (!bClosed && rSt.pSnap) ? rSt.pSnap->apIn[1] : nullptr;
   // Parts that run round to where they began go in as two.
   {
     std::vector<std::pair<Cut, Cut>> aSplitParts;
@@ -331,9 +384,21 @@ static bool bMergePiece(ImprintState& rSt, const XGeoCurveSeg2& rPiece) {
       continue;
     }
     SegPtr pSub(TopS2Build::pSubSeg(rPiece, a.dRel, b.dRel));
+    if (!pSub && !bClosed) {
+      // A place within the resolution of an end of the piece cannot be cut
+      // at: the part runs from (or to) that end instead.
+      const double dLen = rPiece.dLength();
+      const double r0 = dLen * a.dRel <= 2.0 * dTol ? 0.0 : a.dRel;
+      const double r1 = dLen * (1.0 - b.dRel) <= 2.0 * dTol ? 1.0 : b.dRel;
+      if (r0 != a.dRel || r1 != b.dRel) pSub.reset(TopS2Build::pSubSeg(rPiece, r0, r1));
+    }
     if (!pSub || pSub->dLength() <= dTol) continue;
-    XTopS2Vertex* pV0 = pVertexFor(rSheet, a.sPos, aMade);
-    XTopS2Vertex* pV1 = pVertexFor(rSheet, b.sPos, aMade);
+    XTopS2Vertex* pV0 = pVertexFor(rSheet, a, aMade, a.dRel <= 0.0 && bCurveStart ? pHintStart : nullptr);
+    XTopS2Vertex* pV1 = pVertexFor(rSheet, b, aMade, b.dRel >= 1.0 && bCurveEnd ? pHintEnd : nullptr);
+    // A part that the merging of close places made run from a vertex back
+    // to it is left out when it is no longer than a few tolerances: it
+    // encloses nothing the resolution can tell.
+    if (pV0 == pV1 && pSub->dLength() <= 10.0 * dTol) continue;
     if (XTopS2Edge* pSame = pSameEdge(pV0, pV1, *pSub)) {
       rSt.Tag(pSame);
       continue;
@@ -349,7 +414,22 @@ static bool bMergePiece(ImprintState& rSt, const XGeoCurveSeg2& rPiece) {
     rSt.Tag(pNew);
   }
   VerticesUnusedKill(rSheet, aMade);
+  if (rSt.pSnap && !bClosed && !aParts.empty()) {
+    if (bCurveStart) {
+      XTopS2Vertex* p = pVertexOf(rSheet, aParts.front().first, pHintStart);
+      rSt.pSnap->apOut[0] = (p && p->pCoVertexFirst()) ? p : nullptr;
+    }
+    if (bCurveEnd) {
+      XTopS2Vertex* p = pVertexOf(rSheet, aParts.back().second, pHintEnd);
+      rSt.pSnap->apOut[1] = (p && p->pCoVertexFirst()) ? p : nullptr;
+    }
+  }
   return true;
+}
+
+TopS2Build::EndSnap*& TopS2Build::EndSnap::rpCurrent() {
+  thread_local EndSnap* s_p = nullptr;
+  return s_p;
 }
 
 int32_t TopS2Build::Imprint(TopSheet2& rSheet, const XGeoCurveSeg2& rSeg, int32_t& reFailed,
@@ -444,10 +524,12 @@ int32_t TopS2Build::Imprint(TopSheet2& rSheet, const XGeoCurveSeg2& rSeg, int32_
       return 0;
     }
   }
-  ImprintState sSt{rSheet, pfnTag, pTagData, piEdgeNumber};
-  for (SegPtr& p : aPieces) {
+  ImprintState sSt{rSheet, EndSnap::rpCurrent(), pfnTag, pTagData, piEdgeNumber};
+  if (sSt.pSnap) sSt.pSnap->apOut[0] = sSt.pSnap->apOut[1] = nullptr;
+  for (size_t i = 0; i < aPieces.size(); ++i) {
+    SegPtr& p = aPieces[i];
     if (!p || p->dLength() <= dTolerance) continue;
-    if (!bMergePiece(sSt, *p)) {
+    if (!bMergePiece(sSt, *p, !bClosed && i == 0, !bClosed && i + 1 == aPieces.size())) {
       reFailed = TopSheet2::ADD_REFUSED;
       break;
     }

@@ -18,6 +18,18 @@ class XTopS2Face;
 inline void TopS2Write(XAStream& r, int32_t i) { r << i << NewLine; }
 inline void TopS2Write(XBStream& r, int32_t i) { r << i; }
 
+// Reads one object record whose object the reader will own alone: a record
+// that names an object read before (a back-reference) is a damaged file,
+// since two owners would free it twice. The nil object passes.
+template <class S>
+XObject* pTopS2ReadOwned(S& rStream, const XClass* pExpected, const char* pcWhat) {
+  const int32_t iBefore = rStream.iReadObjectCount();
+  XObject* p = rStream.ReadObj(pExpected);
+  if (p && !p->bIsNil() && !(rStream.iReadObjectCount() > iBefore && rStream.pObjectAt(iBefore + 1) == p))
+    XStream::FatalError(pcWhat);
+  return p;
+}
+
 struct TopS2ReadContext {
   struct EdgeRec {
     XTopS2Edge* pEdge;
@@ -32,6 +44,9 @@ struct TopS2ReadContext {
   };
   std::vector<EdgeRec> aEdges;
   std::vector<FaceRec> aFaces;
+  // The sheet took the records' edges (faces) into its lists.
+  bool bEdgesTaken = false;
+  bool bFacesTaken = false;
 
   // The innermost context of this thread (null outside a sheet read).
   static TopS2ReadContext* pCurrent() { return rpCurrent(); }

@@ -7,6 +7,7 @@
 #include "kernel/cadkernel/geometry/XLCurve2.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/cadkernel/topology/TopS2Build.h"
+#include "kernel/cadkernel/topology/TopS2Index.h"
 #include "kernel/cadkernel/topology/TopS2Read.h"
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/Strg.h"
@@ -125,9 +126,28 @@ TopSheet2::TopSheet2(XBStream& rStream, uint16_t w2Version, XClass* pCls)
 
 template <class S>
 void TopSheet2::ReadBody(S& rStream) {
-  XObject* pRead = rStream.ReadObj(XPlane::ClassObj());
+  XObject* pRead =
+      pTopS2ReadOwned(rStream, XPlane::ClassObj(), "TopSheet2: plane shared with an object read before");
   _pPlane = (pRead && !pRead->bIsNil()) ? XPlane::CastDown(pRead) : new XPlane(XPlane::ClassObj());
   TopS2ReadContext sCtx;
+  try {
+    ReadElements(rStream, sCtx);
+  } catch (...) {
+    // The reader gives up: every element read so far, and the plane, go.
+    if (!sCtx.bEdgesTaken)
+      for (const auto& rec : sCtx.aEdges) TopS2Build::Append(*this, rec.pEdge);
+    if (!sCtx.bFacesTaken)
+      for (const auto& rec : sCtx.aFaces) TopS2Build::Append(*this, rec.pFace);
+    Empty();
+    XPlane* p = _pPlane;
+    _pPlane = nullptr;
+    DeleteIfAllowed(p);
+    throw;
+  }
+}
+
+template <class S>
+void TopSheet2::ReadElements(S& rStream, TopS2ReadContext& sCtx) {
   std::vector<XTopS2Vertex*> aV;
   std::string sDamage;
   auto Damaged = [&](const char* pc) {
@@ -154,6 +174,7 @@ void TopSheet2::ReadBody(S& rStream) {
     }
     // The edges read are ours whatever comes next.
     for (const auto& rec : sCtx.aEdges) TopS2Build::Append(*this, rec.pEdge);
+    sCtx.bEdgesTaken = true;
     for (const auto& rec : sCtx.aEdges) {
       if (rec.iVertex0 < 0 || rec.iVertex0 >= static_cast<int32_t>(aV.size()) || rec.iVertex1 < 0 ||
           rec.iVertex1 >= static_cast<int32_t>(aV.size())) {
@@ -216,6 +237,7 @@ void TopSheet2::ReadBody(S& rStream) {
       if (!p || sCtx.aFaces.size() != wBefore + 1 || sCtx.aFaces.back().pFace != p) Damaged("face record");
     }
     for (const auto& rec : sCtx.aFaces) TopS2Build::Append(*this, rec.pFace);
+    sCtx.bFacesTaken = true;
     int32_t iUnbounded = -1;
     if (sDamage.empty()) rStream >> iUnbounded;
     if (sDamage.empty()) {
@@ -301,6 +323,7 @@ void TopSheet2::StoreObjData(XAStream& rStream) {
 // ------------------------------------------------------------- life cycle
 
 TopSheet2::~TopSheet2() {
+  TopS2Index::Forget(this);
   // Outside the undo system's control the sheet frees its elements and
   // plane here; under it, Erase did.
   if (!(bLogged() && pLogStateHandler())) {
@@ -315,6 +338,7 @@ TopSheet2::~TopSheet2() {
 
 int TopSheet2::Erase() {
   Empty();
+  TopS2Index::Forget(this);
   if (_pPlane) {
     XPlane* p = _pPlane;
     LogChange();
@@ -464,8 +488,12 @@ namespace {
 int iLocate(const TopSheet2& rSheet, const Position2& sPos2, XTopS2Face*& rpFace) {
   rpFace = nullptr;
   if (!rSheet.pFaceFirst()) return 0;
-  for (XTopS2Edge* p = rSheet.pEdgeFirst(); p; p = p->pNext())
-    if (p->pGeoCurveSeg2() && TopS2Build::dDistance(*p->pGeoCurveSeg2(), sPos2) <= TopS2Build::dTol()) return 2;
+  const double dTol = TopS2Build::dTol();
+  std::vector<XTopS2Edge*> vNear;
+  TopS2Index::rOf(rSheet).EdgesNear(Position2(sPos2.x - dTol, sPos2.y - dTol), Position2(sPos2.x + dTol, sPos2.y + dTol),
+                                    vNear);
+  for (XTopS2Edge* p : vNear)
+    if (p->pGeoCurveSeg2() && TopS2Build::dDistance(*p->pGeoCurveSeg2(), sPos2) <= dTol) return 2;
   XTopS2Face* pFound = nullptr;
   for (XTopS2Face* p = rSheet.pFaceFirst(); p; p = p->pNext()) {
     if (!p->bBounded()) continue;
@@ -504,10 +532,16 @@ XTopS2Face* TopSheet2::pFaceAt(const Position2& sPos2) const {
 }
 
 XTopS2Vertex* TopSheet2::pVertexAt(const Position2& sPos2) const {
-  const double dTol = TopS2Build::dTol();
+  // The minimum distance with room for the rounding of positions computed
+  // on different curves: places the intersections find at the minimum
+  // distance apart are one vertex.
+  const double dTol = TopS2Build::dTol() * (1.0 + 1e-8);
+  if (!_pVertexFirst) return nullptr;
+  std::vector<XTopS2Vertex*> v;
+  TopS2Index::rOf(*this).VerticesNear(sPos2, dTol, v);
   XTopS2Vertex* pBest = nullptr;
   double dBest = dTol;
-  for (XTopS2Vertex* p = _pVertexFirst; p; p = p->_pSheetNext) {
+  for (XTopS2Vertex* p : v) {
     const double d = (p->_sPos2 - sPos2).dLength();
     if (d <= dBest) {
       dBest = d;

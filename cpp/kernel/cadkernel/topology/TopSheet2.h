@@ -166,6 +166,9 @@ class TopSheet2 : public XObject {
   int Intersect(const TopSheet2& rOther);
   int Cut(const TopSheet2& rOther);
   int Overlay(const TopSheet2& rOther);
+  // The Boolean of that name: the other sheet's region is taken away from
+  // this one's (the same as Cut).
+  int Subtract(const TopSheet2& rOther) { return Cut(rOther); }
   int32_t iClassify(const TopSheet2& rRegion) const;
   int32_t FilledFacesGet(XLinkList& rFilled, XLinkList& rOther) const;
   int32_t iEvenOddFacesGet(XLinkList& r) const;
@@ -207,6 +210,7 @@ class TopSheet2 : public XObject {
 
  private:
   friend class TopS2Build;
+  friend class TopS2Index;
   friend class TopS2CoVertex;
   friend class TopS2CoEdge;
   friend class TopS2CoLoop;
@@ -216,6 +220,8 @@ class TopSheet2 : public XObject {
   friend class XTopS2Face;
   template <class S>
   void ReadBody(S& rStream);
+  template <class S>
+  void ReadElements(S& rStream, struct TopS2ReadContext& rCtx);
   template <class S>
   void StoreBody(S& rStream);
   XPlane* _pPlane = nullptr;
@@ -232,4 +238,7 @@ class TopSheet2 : public XObject {
   int32_t _i4EdgeCount = 0;
   int32_t _i4LoopCount = 0;
   int32_t _i4FaceCount = 0;
+  // The stamp of the present state of the edge and vertex lists, matched
+  // against the spatial index kept beside the sheet (TopS2Index.h).
+  uint64_t _w8IndexStamp = 0;
 };

@@ -574,6 +574,56 @@ TEST_F(TopS2BoolTest, FilledAreaAndCentroid) {
   DeleteIfAllowed(pEmpty);
 }
 
+TEST_F(TopS2BoolTest, FaceAreaCentroidAndContourLoops) {
+  // A 4 x 2 rectangle with a unit square hole and a unit square island in
+  // the hole's place elsewhere: the ring face alone is measured.
+  TopSheet2* pS = pSheetOf(Rect(0, 0, 4, 2) + Rect(0.5, 0.5, 1.5, 1.5));
+  XTopS2Face* pRing = pS->pPickFace(Position2(3, 1));
+  XTopS2Face* pHole = pS->pPickFace(Position2(1, 1));
+  ASSERT_TRUE(pRing && pHole);
+  Position2 c(9, 9);
+  EXPECT_NEAR(pRing->dAreaCentroid(c), 7.0, 1e-12);
+  EXPECT_NEAR(c.x, (8.0 * 2.0 - 1.0 * 1.0) / 7.0, 1e-12);
+  EXPECT_NEAR(c.y, 1.0, 1e-12);
+  EXPECT_NEAR(pHole->dAreaCentroid(c), 1.0, 1e-12);
+  EXPECT_NEAR(c.x, 1.0, 1e-12);
+  EXPECT_NEAR(c.y, 1.0, 1e-12);
+  // The unbounded face has no area and leaves the centroid alone.
+  c = Position2(9, 9);
+  EXPECT_EQ(pS->pFaceUnbounded()->dAreaCentroid(c), 0.0);
+  EXPECT_EQ(c, Position2(9, 9));
+  // The ring's loops: the outer one first (counter-clockwise), then the hole;
+  // following each co-edge's next comes back to the first.
+  const std::vector<TopS2CoEdge*> vLoops = FaceContourLoops(*pRing);
+  ASSERT_EQ(vLoops.size(), 2u);
+  double adArea[2] = {0.0, 0.0};
+  for (size_t i = 0; i < 2; ++i) {
+    TopS2CoEdge* p = vLoops[i];
+    int n = 0;
+    do {
+      ASSERT_NE(p->pEdge()->pGeoCurveSeg2(), nullptr);
+      adArea[i] += p->dArea();
+      p = p->pNext();
+    } while (p != vLoops[i] && ++n < 100);
+    EXPECT_EQ(n, 3);
+  }
+  EXPECT_NEAR(adArea[0], 8.0, 1e-12);
+  EXPECT_NEAR(adArea[1], -1.0, 1e-12);
+  DeleteIfAllowed(pS);
+}
+
+TEST_F(TopS2BoolTest, SubtractOfASheetIsTheCut) {
+  TopSheet2* pA = pSheetOf(Rect(0, 0, 2, 2));
+  TopSheet2* pB = pSheetOf(Rect(1, 1, 3, 3));
+  EXPECT_EQ(pA->Subtract(*pB), TOPS2_BOOL_DONE);
+  EXPECT_NEAR(pA->dFilledArea(nullptr), 3.0, 1e-12);
+  EXPECT_EQ(sCheck(*pA), "");
+  // The other sheet stays as it was.
+  EXPECT_NEAR(pB->dFilledArea(nullptr), 4.0, 1e-12);
+  DeleteIfAllowed(pA);
+  DeleteIfAllowed(pB);
+}
+
 TEST_F(TopS2BoolTest, FaceContainmentHonoursHoles) {
   TopSheet2* pS = pSheetOf(Rect(0, 0, 4, 4) + Circle(2, 2, 1));
   XTopS2Face* pRing = nullptr;

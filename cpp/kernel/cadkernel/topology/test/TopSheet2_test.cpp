@@ -993,6 +993,90 @@ TEST_F(TopSheetTest, DamagedStoredSheetIsReported) {
   rApp().vErrors.clear();
 }
 
+// A stored form in which an object the reader would own alone is a
+// back-reference to an object read before: reported as a damaged file, and
+// nothing is freed twice.
+namespace {
+
+std::string sFileText(const std::string& sPath) {
+  std::string s;
+  FILE* f = fopen(sPath.c_str(), "rb");
+  if (!f) return s;
+  char ac[4096];
+  size_t n;
+  while ((n = fread(ac, 1, sizeof ac, f)) > 0) s.append(ac, n);
+  fclose(f);
+  return s;
+}
+
+void FileTextSet(const std::string& sPath, const std::string& s) {
+  FILE* f = fopen(sPath.c_str(), "wb");
+  fwrite(s.data(), 1, s.size(), f);
+  fclose(f);
+}
+
+}  // namespace
+
+TEST_F(TopSheetTest, SharedObjectsInAStoredSheetAreReported) {
+  // A triangle: the second edge's segment record is replaced by a reference
+  // to the first edge's segment (object 4: sheet 1, plane 2, edge 3).
+  {
+    TopSheet2 sheet;
+    AddAll(sheet, {Line(0, 0, 1, 0), Line(1, 0, 0, 1), Line(0, 1, 0, 0)});
+    XAFStream out(sPath("edge.txt").c_str(), FStream::FS_WRITE | FStream::FS_TRUNCATE);
+    out.StoreObject(&sheet);
+  }
+  std::string sText = sFileText(sPath("edge.txt"));
+  const size_t wSeg = sText.find("OBJ_CLASS_REF 9\n");
+  const std::string sSegEnd = "-0.70710678118654746,0.70710678118654746\n1\n";
+  const size_t wEnd = sText.find(sSegEnd, wSeg);
+  ASSERT_NE(wSeg, std::string::npos) << sText;
+  ASSERT_NE(wEnd, std::string::npos) << sText;
+  sText.replace(wSeg, wEnd + sSegEnd.size() - wSeg, "OBJ_REF 4\n");
+  FileTextSet(sPath("edge.txt"), sText);
+  bool bThrown = false;
+  try {
+    XAFStream in(sPath("edge.txt").c_str(), FStream::FS_READ);
+    XObject* p = in.ReadObj(TopSheet2::ClassObj());
+    if (p) DeleteIfAllowed(p);
+  } catch (...) {
+    bThrown = true;
+  }
+  EXPECT_TRUE(bThrown);
+  rApp().vErrors.clear();
+
+  // Two empty sheets: the second one's plane record is replaced by a
+  // reference to the first one's plane (object 2).
+  {
+    TopSheet2 a, b;
+    XAFStream out(sPath("plane.txt").c_str(), FStream::FS_WRITE | FStream::FS_TRUNCATE);
+    out.StoreObject(&a);
+    out.StoreObject(&b);
+  }
+  sText = sFileText(sPath("plane.txt"));
+  const std::string sPlane = "OBJ_CLASS_REF 2\nOBJ_CLASS_REF 4\nOBJ_REF 0\n";
+  const size_t wPlane = sText.find(sPlane);
+  ASSERT_NE(wPlane, std::string::npos) << sText;
+  sText.replace(wPlane, sPlane.size(), "OBJ_CLASS_REF 2\nOBJ_REF 2\n");
+  FileTextSet(sPath("plane.txt"), sText);
+  bThrown = false;
+  XObject* pFirst = nullptr;
+  try {
+    XAFStream in(sPath("plane.txt").c_str(), FStream::FS_READ);
+    pFirst = in.ReadObj(TopSheet2::ClassObj());
+    XObject* p = in.ReadObj(TopSheet2::ClassObj());
+    if (p) DeleteIfAllowed(p);
+  } catch (...) {
+    bThrown = true;
+  }
+  EXPECT_TRUE(bThrown);
+  // The first sheet still owns its plane alone.
+  ASSERT_NE(pFirst, nullptr);
+  EXPECT_NE(TopSheet2::CastDown(pFirst)->pPlane(), nullptr);
+  DeleteIfAllowed(pFirst);
+  rApp().vErrors.clear();
+}
+
 // ------------------------------------------------------------------- undo
 
 TEST_F(TopSheetTest, UndoOfAnImprintGivesTheSheetBack) {
@@ -1007,6 +1091,21 @@ TEST_F(TopSheetTest, UndoOfAnImprintGivesTheSheetBack) {
   EXPECT_EQ(pSheet->iFaceCount(), 3);
   EXPECT_EQ(pSheet->iEdgeCount(), 8);
   EXPECT_NEAR(BoundedArea(*pSheet), 16.0, 1e-12);
+  // Lookups see the state undo brought back: (3, 3) lay on the diagonal and
+  // lies in a face again; the same line goes in again.
+  EXPECT_EQ(pSheet->iVertexCount(), 8);
+  EXPECT_NE(pSheet->pVertexAt(Position2(2, 2)), nullptr);
+  XTopS2Face* pOn = pSheet->pFaceAt(Position2(3, 3));
+  ASSERT_NE(pOn, nullptr);
+  EXPECT_TRUE(pOn->bBounded());
+  undo.Mark();
+  EXPECT_EQ(Add(*pSheet, Line(0, 0, 4, 4)), TopSheet2::ADD_DONE);
+  ExpectSound(*pSheet);
+  EXPECT_EQ(pSheet->iFaceCount(), 5);
+  EXPECT_EQ(pSheet->pFaceAt(Position2(3, 3)), nullptr);
+  undo.Restore();
+  ExpectSound(*pSheet);
+  EXPECT_EQ(pSheet->iFaceCount(), 3);
   // And a Subtract.
   undo.Mark();
   pSheet->Subtract(pSheet->pEdgeFirst(), 1);
