@@ -560,6 +560,9 @@ struct Piece {
   double dShift;
 };
 void ClipToSpan(const Span& rS, double x0, double x1, std::vector<Piece>& rOut) {
+  // A segment of length 0 overlaps nothing: where it lies on the other
+  // curve it is a point, found from its ends.
+  if (rS.eType == null_Arc) return;
   if (rS.eType != limited_Arc) {
     rOut.push_back(Piece{x0, x1, 0.0});
     return;

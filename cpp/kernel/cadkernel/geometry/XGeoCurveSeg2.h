@@ -241,7 +241,9 @@ class XGeoCurveSeg2 : public XGeoCurveSeg {
   // start is moved onto the start (2), one after the end onto the end (4).
   CvPt2* ClosestTo2Clamped(const Position2& sPos2, int32_t& reContmnt) const;
   // The nearest position of the segment itself (an outside carrier point is
-  // replaced by the nearer end); rdPar receives its carrier parameter. False
+  // replaced by the nearer end; an elliptic arc compares every foot of a
+  // normal inside its range with its ends); rdPar receives its carrier
+  // parameter. False
   // (the start position) when the carrier finds no closest point.
   bool bClosestTo2(const Position2& sPos2, Position2& rOut, double& rdPar) const;
   Position2 sClosestTo2(const Position2& sPos2) const;

@@ -414,6 +414,62 @@ TEST_F(CvCvIntTest, IntersectCurvesAppendsAndCounts) {
   EXPECT_TRUE(bNear(CurveParArrayPos2At(line, a1, 1), Position2(2, 0), 1e-9));
 }
 
+// A segment of length 0 lying on another curve meets it in one point, never
+// in an overlap of length 0, whichever curve comes first and whatever the
+// other curve is (also a segment of length 0 at the same place).
+TEST_F(CvCvIntTest, ASegmentOfLengthZeroMeetsACurveThroughItInOnePoint) {
+  const Position2 sAt(1, 0);
+  std::vector<std::pair<const char*, SegMaker>> aZero = {
+      {"straight", Line(1, 0, 1, 0)},
+      {"circular", [] {
+         return new XGeoCircleSeg2(new XLCircle2(nullptr, Position2(0, 1), 1.0 * std::sqrt(2.0)), null_Arc,
+                                   -0.25 * D_PI, -0.25 * D_PI);
+       }},
+      {"elliptic", [] {
+         return new XGeoEllipseSeg2(new XLEllipse2(nullptr, Position2(-1, 0), 2.0, 1.0, UnitVec2(1, 0)), null_Arc, 0.0,
+                                    0.0);
+       }},
+  };
+  std::vector<std::pair<const char*, SegMaker>> aThrough = {
+      {"line_along", Line(0, 0, 2, 0)},
+      {"line_across", Line(1, -1, 1, 1)},
+      {"line_ending_there", Line(1, 0, 3, 0)},
+      {"circle", Arc(0, 0, 1, 0, 360)},
+      {"arc", Arc(0, 0, 1, -90, 180)},
+      {"ellipse", Ell(0, 0, 1, 0.5, 0, 0, 360)},
+      {"zero_straight", Line(1, 0, 1, 0)},
+  };
+  for (const auto& [pcZero, fnZero] : aZero) {
+    for (const auto& [pcOther, fnOther] : aThrough) {
+      XGeoCurveSeg2* pZero = fnZero();
+      XGeoCurveSeg2* pOther = fnOther();
+      ASSERT_EQ(pZero->eArcType(), null_Arc) << pcZero;
+      ASSERT_TRUE(bNear(pZero->sPos2Start(), sAt, 1e-12)) << pcZero;
+      for (int iSwap = 0; iSwap < 2; ++iSwap) {
+        const std::string sWhat = std::string(pcZero) + " with " + pcOther + (iSwap ? " swapped" : "");
+        const CvCvInt cv = iSwap ? CvCvInt(pOther, pZero) : CvCvInt(pZero, pOther);
+        ASSERT_TRUE(cv.bCompute()) << sWhat;
+        EXPECT_EQ(cv.iOverlapCount(), 0) << sWhat;
+        ASSERT_EQ(cv.iCount(), 1) << sWhat;
+        EXPECT_TRUE(bNear(cv.pAt(0)->sPos2(), sAt, 1e-9)) << sWhat;
+      }
+      GeoHeapArray<double> a1, a2;
+      int bFound = 0;
+      int32_t iCount = 0;
+      ASSERT_TRUE(CvCvInt::IntersectCurves(*pOther, *pZero, a1, 0, a2, 0, bFound, iCount)) << pcZero << pcOther;
+      EXPECT_EQ(iCount, 1) << pcZero << " with " << pcOther;
+      DeleteIfAllowed(pZero);
+      DeleteIfAllowed(pOther);
+    }
+  }
+  // Off the other curve it meets nothing.
+  XGeoStraightSeg2 zero(nullptr, Position2(1, 0.5), Position2(1, 0.5));
+  XGeoStraightSeg2 line(nullptr, Position2(0, 0), Position2(2, 0));
+  const CvCvInt cv(&zero, &line);
+  ASSERT_TRUE(cv.bCompute());
+  EXPECT_EQ(cv.iCount() + cv.iOverlapCount(), 0);
+}
+
 // The side records: for a line through a face border, the border segment's
 // parts on both sides of the line (1 right, 2 left), and at an end only the
 // part that exists counts.
