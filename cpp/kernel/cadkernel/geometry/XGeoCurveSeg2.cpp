@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernel/cadkernel/geometry/CvPt2.h"
+#include "kernel/cadkernel/geometry/GeoStreamGuard.h"
 #include "kernel/cadkernel/geometry/XGeoStraightSeg2.h"
 #include "kernel/cadkernel/geometry/XLEllipse2.h"
 #include "kernel/cadkernel/geometry/XLStraight2.h"
@@ -82,14 +83,24 @@ XGeoCurveSeg::XGeoCurveSeg(const XGeoCurveSeg& r)
 
 XGeoCurveSeg::XGeoCurveSeg(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XEdge(rStream, w2Version, pCls) {
-  ReadRange(rStream, _eType, _dParStart, _dParEnd);
-  CurveRead(rStream.ReadObj(XLCurve::ClassObj()));
+  GeoStreamRead(
+      "XGeoCurveSeg",
+      [&] {
+        ReadRange(rStream, _eType, _dParStart, _dParEnd);
+        CurveRead(rStream.ReadObj(XLCurve::ClassObj()));
+      },
+      [] {});
 }
 
 XGeoCurveSeg::XGeoCurveSeg(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XEdge(rStream, w2Version, pCls) {
-  ReadRange(rStream, _eType, _dParStart, _dParEnd);
-  CurveRead(rStream.ReadObj(XLCurve::ClassObj()));
+  GeoStreamRead(
+      "XGeoCurveSeg",
+      [&] {
+        ReadRange(rStream, _eType, _dParStart, _dParEnd);
+        CurveRead(rStream.ReadObj(XLCurve::ClassObj()));
+      },
+      [] {});
 }
 
 void XGeoCurveSeg::CurveRead(XObject* pRead) {

@@ -226,6 +226,7 @@ class XLCurve2 : public XLCurve {
 
  private:
   void PlaneRead(XObject* pRead);
+  void PlaneFree();
 };
 
 // Doubles of the stored forms of the geometry in a text stream: while it
