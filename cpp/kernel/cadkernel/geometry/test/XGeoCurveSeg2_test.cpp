@@ -198,6 +198,8 @@ TEST_F(SegTest, ContainmentOfCarrierPoints) {
     ASSERT_NE(pPt, nullptr) << c.pcName;
     EXPECT_EQ(e, c.eContmnt) << c.pcName;
     EXPECT_EQ(c.pSeg->eResContmnt(*pPt), c.eContmnt) << c.pcName;
+    // The same through the name of the segment base class.
+    EXPECT_EQ(static_cast<const XGeoCurveSeg*>(c.pSeg)->eContmnt(*pPt), c.eContmnt) << c.pcName;
     EXPECT_EQ(c.pSeg->bContains(*pPt), c.eContmnt >= 2 && c.eContmnt <= 4) << c.pcName;
     DeleteIfAllowed(pPt);
   }
