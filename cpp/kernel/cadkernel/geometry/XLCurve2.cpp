@@ -114,7 +114,9 @@ void XLCurve::Release() {
 double XLCurve::dParInPeriod(double dPar, double dFrom) const {
   const double dP = dPeriod();
   if (!(dP > 0.0)) return dPar;
-  double dR = std::fmod(dPar - dFrom, dP);
+  // Within the period already (the common case): fmod would give it as it is.
+  const double dX = dPar - dFrom;
+  double dR = dX >= 0.0 && dX < dP ? dX : std::fmod(dX, dP);
   if (dR < 0.0) dR += dP;
   if (dR >= dP) dR = 0.0;
   return dFrom + dR;
