@@ -142,10 +142,10 @@ struct Span {
     if (!(dPeriod > 0.0)) return dPar;
     if (eType == limited_Arc) {
       const double dGap = dPeriod - (d1 - d0);
-      return pCurve->dParInPeriod(dPar, d0 - 0.5 * (dGap > 0.0 ? dGap : 0.0));
+      return XLCurve::dParInPeriodOf(dPar, d0 - 0.5 * (dGap > 0.0 ? dGap : 0.0), dPeriod);
     }
-    if (eType == null_Arc) return pCurve->dParInPeriod(dPar, d0 - 0.5 * dPeriod);
-    return pCurve->dParInPeriod(dPar, d0);
+    if (eType == null_Arc) return XLCurve::dParInPeriodOf(dPar, d0 - 0.5 * dPeriod, dPeriod);
+    return XLCurve::dParInPeriodOf(dPar, d0, dPeriod);
   }
 
   // Containment (ArcContmnt) of a carrier point with its position.
@@ -325,17 +325,22 @@ CvCvIntPt::CvCvIntPt(const XLCurve2* pA, double dParA, const XLCurve2* pB, doubl
 CvCvIntPt::CvCvIntPt(CvCvIntPt&& r) noexcept
     : _pA(r._pA), _pB(r._pB), _sPos2(r._sPos2), _dParA(r._dParA), _dParB(r._dParB), _eKind(r._eKind) {}
 
-CvCvIntPt::~CvCvIntPt() = default;
-
-const CvPt2* CvCvIntPt::pCvPt2A() const {
-  if (!_optPtA) _optPtA.emplace(_pA, _dParA, _sPos2);
-  return &*_optPtA;
+CvCvIntPt::~CvCvIntPt() {
+  for (int i = 0; i < 2; ++i)
+    if (_abPtMade[i]) std::launder(reinterpret_cast<CvPt2*>(_aabPt[i]))->~CvPt2();
 }
 
-const CvPt2* CvCvIntPt::pCvPt2B() const {
-  if (!_optPtB) _optPtB.emplace(_pB, _dParB, _sPos2);
-  return &*_optPtB;
+const CvPt2* CvCvIntPt::pPtMade(int i, const XLCurve2* pCurve, double dPar) const {
+  if (!_abPtMade[i]) {
+    new (_aabPt[i]) CvPt2(pCurve, dPar, _sPos2);
+    _abPtMade[i] = true;
+  }
+  return std::launder(reinterpret_cast<const CvPt2*>(_aabPt[i]));
 }
+
+const CvPt2* CvCvIntPt::pCvPt2A() const { return pPtMade(0, _pA, _dParA); }
+
+const CvPt2* CvCvIntPt::pCvPt2B() const { return pPtMade(1, _pB, _dParB); }
 
 // ---------------------------------------------------------------- CvCvInt
 
@@ -738,14 +743,10 @@ bool bClearOfCircle(const XLCircle2& rCircle, const Position2& p) {
 // the parameter alone (Span::eContain without the end tests).
 bool bInsideAwayFromEnds(const Span& rS, double dPar) {
   if (rS.eType != limited_Arc) return true;
-  if (rS.pSeg) {
-    // XGeoCurveSeg::dRelParOf, worked out here for a carrier without a period.
-    double dRel = 0.0;
-    if (rS.dPeriod > 0.0) {
-      dRel = rS.pSeg->dRelParOf(dPar);
-    } else if (rS.d1 != rS.d0) {
-      dRel = (dPar - rS.d0) / (rS.d1 - rS.d0);
-    }
+  // On a carrier without a period the range by itself (away from the ends
+  // the relative place cannot round across 0 or 1).
+  if (rS.pSeg && rS.dPeriod > 0.0) {
+    const double dRel = rS.pSeg->dRelParOf(dPar);
     return dRel >= 0.0 && dRel <= 1.0;
   }
   return dPar >= std::min(rS.d0, rS.d1) && dPar <= std::max(rS.d0, rS.d1);
@@ -806,7 +807,7 @@ bool CvCvInt::bStraightCircle(const Range& rA, const Range& rB) {
 }
 
 void CvCvInt::Compute(const XLCurve2* pA, const Range* pRangeA, const XLCurve2* pB, const Range* pRangeB) {
-  Clear();
+  if (!_aPts.empty() || !_aOverlaps.empty()) Clear();
   _pA = pA;
   _pB = pB;
   _bOk = false;

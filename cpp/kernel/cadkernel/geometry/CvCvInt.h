@@ -34,7 +34,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -203,8 +203,11 @@ class CvCvIntPt {
  private:
   const XLCurve2* _pA;
   const XLCurve2* _pB;
-  mutable std::optional<CvPt2> _optPtA;
-  mutable std::optional<CvPt2> _optPtB;
+  // The curve points, made in this raw storage when first asked for
+  // (std::optional would have it cleared on every construction).
+  const CvPt2* pPtMade(int i, const XLCurve2* pCurve, double dPar) const;
+  alignas(CvPt2) mutable unsigned char _aabPt[2][sizeof(CvPt2)];
+  mutable bool _abPtMade[2] = {false, false};
   Position2 _sPos2;
   double _dParA;
   double _dParB;
@@ -304,7 +307,11 @@ class CvCvInt {
    public:
     size_t size() const { return _nInline + _vMore.size(); }
     bool empty() const { return size() == 0; }
-    const CvCvIntPt& operator[](size_t i) const { return i < I_INLINE ? *_aInline[i] : _vMore[i - I_INLINE]; }
+    PtList() = default;
+    PtList(const PtList&) = delete;
+    PtList& operator=(const PtList&) = delete;
+    ~PtList() { clear(); }
+    const CvCvIntPt& operator[](size_t i) const { return i < I_INLINE ? *pInline(i) : _vMore[i - I_INLINE]; }
     const CvCvIntPt& front() const { return (*this)[0]; }
     const CvCvIntPt& back() const { return (*this)[size() - 1]; }
     void reserve(size_t n) {
@@ -313,20 +320,27 @@ class CvCvInt {
     template <class... Args>
     void emplace_back(Args&&... args) {
       if (_nInline < I_INLINE) {
-        _aInline[_nInline++].emplace(std::forward<Args>(args)...);
+        new (_aabInline[_nInline]) CvCvIntPt(std::forward<Args>(args)...);
+        ++_nInline;
       } else {
         _vMore.emplace_back(std::forward<Args>(args)...);
       }
     }
     void clear() {
-      for (size_t i = 0; i < _nInline; ++i) _aInline[i].reset();
+      for (size_t i = 0; i < _nInline; ++i) pInline(i)->~CvCvIntPt();
       _nInline = 0;
       _vMore.clear();
     }
 
    private:
     static constexpr size_t I_INLINE = 2;
-    std::optional<CvCvIntPt> _aInline[I_INLINE];
+    // Raw storage (std::optional would have the whole of it cleared on
+    // construction).
+    CvCvIntPt* pInline(size_t i) { return std::launder(reinterpret_cast<CvCvIntPt*>(_aabInline[i])); }
+    const CvCvIntPt* pInline(size_t i) const {
+      return std::launder(reinterpret_cast<const CvCvIntPt*>(_aabInline[i]));
+    }
+    alignas(CvCvIntPt) unsigned char _aabInline[I_INLINE][sizeof(CvCvIntPt)];
     size_t _nInline = 0;
     std::vector<CvCvIntPt> _vMore;
   };

@@ -18,6 +18,7 @@
 #include <numbers>
 #include <vector>
 
+#include "kernel/cadkernel/geometry/ConicSupport.h"
 #include "kernel/cadkernel/geometry/CvCvInt.h"
 #include "kernel/cadkernel/geometry/XLCircle2.h"
 #include "kernel/cadkernel/geometry/XLEllipse2.h"
@@ -442,10 +443,17 @@ int iCvCvIntStraightCircle(const XLCurve2& rA, const XLCurve2& rB, CvCvIntHit aO
     return 1;
   }
   const double dHalf = std::sqrt((r - h) * (r + h));
+  // The crossings lie a radius from the centre: with a radius well above the
+  // tolerance the circle's closest-point parameter is its angle there,
+  // worked out here as XLCircle2::bClosestPar does.
+  const bool bAngle = r > 2.0 * dTolerance;
+  const UnitVec2 v = c.uSecond();
   for (int i = 0; i < 2; ++i) {
     const double s = dAlong + (i == 0 ? -dHalf : dHalf);
     const Position2 p = a.sPos2Base() + s * u;
-    aOut[i] = CvCvIntHit{s / a.dScale(), dParOn(c, p), p, CVCV_CROSSING};
+    const Vector2 d = p - c.sPos2Center();
+    const double dPar = bAngle ? conic::dReduceTurn(std::atan2(d * v, d * c.uRef())) : dParOn(c, p);
+    aOut[i] = CvCvIntHit{s / a.dScale(), dPar, p, CVCV_CROSSING};
   }
   return 2;
 }

@@ -111,17 +111,6 @@ void XLCurve::Release() {
   if (_w4RefCount == 0) DeleteIfAllowed(this);
 }
 
-double XLCurve::dParInPeriod(double dPar, double dFrom) const {
-  const double dP = dPeriod();
-  if (!(dP > 0.0)) return dPar;
-  // Within the period already (the common case): fmod would give it as it is.
-  const double dX = dPar - dFrom;
-  double dR = dX >= 0.0 && dX < dP ? dX : std::fmod(dX, dP);
-  if (dR < 0.0) dR += dP;
-  if (dR >= dP) dR = 0.0;
-  return dFrom + dR;
-}
-
 // ---------------------------------------------------------------- XLCurve::ECurve
 
 XLCurve::ECurve::ECurve(XLCurve* pCurve, XClass* pCls) : Loggable(LOG_ON), XObject(pCls), _pCurve(pCurve) {
