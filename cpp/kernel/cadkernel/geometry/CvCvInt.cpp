@@ -419,18 +419,13 @@ CvCvInt::CvCvInt(const XGeoCurveSeg2* pSeg, int* pbFlag) {
   if (pbFlag) *pbFlag = 0;
 }
 
-CvCvInt::~CvCvInt() { Clear(); }
+CvCvInt::~CvCvInt() = default;
 
 void CvCvInt::Clear() {
   _aPts.clear();
   _aOverlaps.clear();
 }
 
-const CvCvIntPt* CvCvInt::pFirst() const { return _aPts.empty() ? nullptr : &_aPts.front(); }
-const CvCvIntPt* CvCvInt::pLast() const { return _aPts.empty() ? nullptr : &_aPts.back(); }
-const CvCvIntPt* CvCvInt::pAt(int32_t i) const {
-  return i >= 0 && i < iCount() ? &_aPts[static_cast<size_t>(i)] : nullptr;
-}
 const CvCvIntOverlap* CvCvInt::pOverlapAt(int32_t i) const {
   return i >= 0 && i < iOverlapCount() ? &_aOverlaps[static_cast<size_t>(i)] : nullptr;
 }
@@ -724,18 +719,17 @@ namespace {
 
 bool s_bFastPaths = true;
 
-// Farther than the tolerance (with room for rounding) from a straight or a
-// circle carrier.
-bool bClearOfStraight(const XLStraight2& rLine, const Position2& p) {
+// Farther than dMargin from a straight or a circle carrier.
+bool bClearOfStraight(const XLStraight2& rLine, const Position2& p, double dMargin) {
   const UnitVec2& u = rLine.uDirection();
   const Vector2 w = p - rLine.sPos2Base();
-  return std::fabs(u.x * w.y - u.y * w.x) > 2.0 * dTol();
+  return std::fabs(u.x * w.y - u.y * w.x) > dMargin;
 }
-bool bClearOfCircle(const XLCircle2& rCircle, const Position2& p) {
-  // |p − centre| outside [r − 2·tol, r + 2·tol], compared squared (r > 2·tol).
+bool bClearOfCircle(const XLCircle2& rCircle, const Position2& p, double dMargin) {
+  // |p − centre| outside [r − margin, r + margin], compared squared (r > margin).
   const Vector2 d = p - rCircle.sPos2Center();
   const double dd = d.x * d.x + d.y * d.y;
-  const double r = rCircle.dRadius(), dMargin = 2.0 * dTol();
+  const double r = rCircle.dRadius();
   return dd > (r + dMargin) * (r + dMargin) || dd < (r - dMargin) * (r - dMargin);
 }
 
@@ -775,11 +769,13 @@ bool CvCvInt::bStraightCircle(const Range& rA, const Range& rB) {
     return s.eType == limited_Arc || s.eType == infinite_Arc || bArcTypeClosed(s.eType);
   };
   if (!bKnownType(sLine) || !bKnownType(sCircle)) return false;
-  if (!(rCircle.dRadius() > 2.0 * dTol())) return false;
+  // Room for rounding beyond the tolerance.
+  const double dMargin = 2.0 * dTol();
+  if (!(rCircle.dRadius() > dMargin)) return false;
   for (int i = 0; i < sLine.iEnds(); ++i)
-    if (!bClearOfCircle(rCircle, sLine.sPosEnd(i))) return false;
+    if (!bClearOfCircle(rCircle, rLine.XLStraight2::sPos2At(sLine.dEnd(i)), dMargin)) return false;
   for (int i = 0; i < sCircle.iEnds(); ++i)
-    if (!bClearOfStraight(rLine, sCircle.sPosEnd(i))) return false;
+    if (!bClearOfStraight(rLine, sCircle.sPosEnd(i), dMargin)) return false;
   // The routine of the pair, without its list.
   CvCvIntHit aRaw[2];
   const int nRaw = iCvCvIntStraightCircle(rLine, rCircle, aRaw);

@@ -250,9 +250,11 @@ class CvCvInt {
   int32_t iCount() const { return static_cast<int32_t>(_aPts.size()); }
   int32_t iPointCount() const { return iCount(); }
   // Null when there are none / the index lies outside.
-  const CvCvIntPt* pFirst() const;
-  const CvCvIntPt* pLast() const;
-  const CvCvIntPt* pAt(int32_t i) const;
+  const CvCvIntPt* pFirst() const { return _aPts.empty() ? nullptr : &_aPts.front(); }
+  const CvCvIntPt* pLast() const { return _aPts.empty() ? nullptr : &_aPts.back(); }
+  const CvCvIntPt* pAt(int32_t i) const {
+    return i >= 0 && i < iCount() ? &_aPts[static_cast<size_t>(i)] : nullptr;
+  }
 
   // ---- overlaps, ordered by their start on A
   int32_t iOverlapCount() const { return static_cast<int32_t>(_aOverlaps.size()); }
