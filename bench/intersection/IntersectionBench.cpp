@@ -52,6 +52,15 @@ void BM_CvCvIntLineCircle(benchmark::State& state) {
 }
 BENCHMARK(BM_CvCvIntLineCircle);
 
+// The same through the general path (the closed-form paths switched off):
+// what every pair without a fast path pays.
+void BM_CvCvIntLineCircleGeneral(benchmark::State& state) {
+  CvCvInt::FastPathsEnable(false);
+  BM_CvCvIntLineCircle(state);
+  CvCvInt::FastPathsEnable(true);
+}
+BENCHMARK(BM_CvCvIntLineCircleGeneral);
+
 // The closed form: t on the line from |a + t·d − c|² = r², the angle on the
 // circle by atan2, kept when t lies in the segment's range.
 void BM_ClosedFormLineCircle(benchmark::State& state) {
