@@ -106,6 +106,9 @@ TEST_F(GeoReaderTest, AReaderThatGivesUpFreesWhatItRead) {
 // No memory while a reader reads (here: for the plane of a curve) is the
 // program's memory exception, not the library's.
 TEST_F(GeoReaderTest, NoMemoryInsideAReaderIsTheProgramsMemoryException) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer ends the process on an allocation it cannot serve";
+#endif
   XLStraight2 line(nullptr, Position2(0, 0), UnitVec2(1, 0));
   const std::string sData = BinaryOf(&line);
   const uint32_t w4Saved = XPlane::w4PoolSlotsPerBlock;
@@ -143,7 +146,7 @@ TEST_F(GeoReaderTest, NoMemoryInsideAReaderIsTheProgramsMemoryException) {
 // five such knots in a cubic are a knot above the order, however they pass
 // an exact comparison.
 TEST_F(GeoReaderTest, KnotsTheSplineLibraryTakesForOneAreJudgedAsOne) {
-  const double adCoef[] = {0, 0, 1, 2, 2, -1, 3, 1, 4, 0, 5, 1};
+  const double adCoef[] = {0, 0, 1, 2, 2, -1, 3, 1, 4, 0, 5, 1, 6, 0};
   const double adExact[] = {0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 0.5, 1, 1};
   EXPECT_EQ(SISLInterface::pCurveNew(4, 7, adExact, adCoef, 2, 1), nullptr);
   double adNear[11] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1};

@@ -376,6 +376,7 @@ TEST_F(XPlaneTest, SetUnsharedGivesAPlaneItsOwnRepresentation) {
   rec.Finish();
   delete pB;
   delete pA;
+  delete pOwn;  // the copy the stand-in did not erase on undo
 }
 
 // ---------------------------------------------------------------- undo
