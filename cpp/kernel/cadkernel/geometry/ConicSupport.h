@@ -22,6 +22,12 @@ inline constexpr double D_DEG = std::numbers::pi / 180.0;
 
 // A parameter reduced to [0, 2π).
 inline double dReduceTurn(double d) {
+  // Within the turn already (the common case): fmod would give it as it is.
+  if (d >= 0.0 && d < D_TWO_PI) return d;
+  if (d < 0.0 && d > -D_TWO_PI) {
+    const double r = d + D_TWO_PI;
+    return r >= D_TWO_PI ? 0.0 : r;
+  }
   double r = std::fmod(d, D_TWO_PI);
   if (r < 0.0) r += D_TWO_PI;
   if (r >= D_TWO_PI) r = 0.0;

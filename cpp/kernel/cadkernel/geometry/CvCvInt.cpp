@@ -142,10 +142,10 @@ struct Span {
     if (!(dPeriod > 0.0)) return dPar;
     if (eType == limited_Arc) {
       const double dGap = dPeriod - (d1 - d0);
-      return pCurve->dParInPeriod(dPar, d0 - 0.5 * (dGap > 0.0 ? dGap : 0.0));
+      return XLCurve::dParInPeriodOf(dPar, d0 - 0.5 * (dGap > 0.0 ? dGap : 0.0), dPeriod);
     }
-    if (eType == null_Arc) return pCurve->dParInPeriod(dPar, d0 - 0.5 * dPeriod);
-    return pCurve->dParInPeriod(dPar, d0);
+    if (eType == null_Arc) return XLCurve::dParInPeriodOf(dPar, d0 - 0.5 * dPeriod, dPeriod);
+    return XLCurve::dParInPeriodOf(dPar, d0, dPeriod);
   }
 
   // Containment (ArcContmnt) of a carrier point with its position.
@@ -220,6 +220,13 @@ struct CvCvInt::Range : Span {
 
 CvCarrierKind eCvCarrierKindOf(const XLCurve2* pCurve) {
   if (!pCurve) return CVK_NONE;
+  // The classes themselves by their class objects, derived ones by cast.
+  const XClass* pCls = pCurve->pClassOf();
+  if (pCls == XLStraight2::ClassObj()) return CVK_STRAIGHT;
+  if (pCls == XLCircle2::ClassObj()) return CVK_CIRCLE;
+  if (pCls == XLEllipse2::ClassObj()) return CVK_ELLIPSE;
+  if (pCls == XLPolyLine2::ClassObj()) return CVK_POLYLINE;
+  if (pCls == XLSpline2::ClassObj()) return CVK_SPLINE;
   if (dynamic_cast<const XLStraight2*>(pCurve)) return CVK_STRAIGHT;
   if (dynamic_cast<const XLCircle2*>(pCurve)) return CVK_CIRCLE;
   if (dynamic_cast<const XLEllipse2*>(pCurve)) return CVK_ELLIPSE;
@@ -313,17 +320,27 @@ int32_t eCvCvIntSideOf(const XLCurve2& rCurve, double dPar, const Position2& sPo
 
 CvCvIntPt::CvCvIntPt(const XLCurve2* pA, double dParA, const XLCurve2* pB, double dParB, const Position2& sPos2,
                      int32_t eKind)
-    : _pPtA(new CvPt2(pA, dParA, sPos2)),
-      _pPtB(new CvPt2(pB, dParB, sPos2)),
-      _sPos2(sPos2),
-      _dParA(dParA),
-      _dParB(dParB),
-      _eKind(eKind) {}
+    : _pA(pA), _pB(pB), _sPos2(sPos2), _dParA(dParA), _dParB(dParB), _eKind(eKind) {}
+
+CvCvIntPt::CvCvIntPt(CvCvIntPt&& r) noexcept
+    : _pA(r._pA), _pB(r._pB), _sPos2(r._sPos2), _dParA(r._dParA), _dParB(r._dParB), _eKind(r._eKind) {}
 
 CvCvIntPt::~CvCvIntPt() {
-  DeleteIfAllowed(_pPtA);
-  DeleteIfAllowed(_pPtB);
+  for (int i = 0; i < 2; ++i)
+    if (_abPtMade[i]) std::launder(reinterpret_cast<CvPt2*>(_aabPt[i]))->~CvPt2();
 }
+
+const CvPt2* CvCvIntPt::pPtMade(int i, const XLCurve2* pCurve, double dPar) const {
+  if (!_abPtMade[i]) {
+    new (_aabPt[i]) CvPt2(pCurve, dPar, _sPos2);
+    _abPtMade[i] = true;
+  }
+  return std::launder(reinterpret_cast<const CvPt2*>(_aabPt[i]));
+}
+
+const CvPt2* CvCvIntPt::pCvPt2A() const { return pPtMade(0, _pA, _dParA); }
+
+const CvPt2* CvCvIntPt::pCvPt2B() const { return pPtMade(1, _pB, _dParB); }
 
 // ---------------------------------------------------------------- CvCvInt
 
@@ -393,7 +410,8 @@ CvCvInt::CvCvInt(const XGeoCurveSeg2* pSeg, int* pbFlag) {
       if (pCurve->dLength(k.dA, w.dA) <= dTolerance && pCurve->dLength(k.dB, w.dB) <= dTolerance) bSeen = true;
     if (!bSeen) aKept.push_back(w);
   }
-  for (const Work& w : aKept) _aPts.push_back(new CvCvIntPt(pCurve, w.dA, pCurve, w.dB, w.sPos2, w.eKind));
+  _aPts.reserve(aKept.size());
+  for (const Work& w : aKept) _aPts.emplace_back(pCurve, w.dA, pCurve, w.dB, w.sPos2, w.eKind);
   _aOverlaps = raw.aOverlaps;
   std::sort(_aOverlaps.begin(), _aOverlaps.end(),
             [](const CvCvIntOverlap& x, const CvCvIntOverlap& y) { return x.dParA0 < y.dParA0; });
@@ -401,19 +419,13 @@ CvCvInt::CvCvInt(const XGeoCurveSeg2* pSeg, int* pbFlag) {
   if (pbFlag) *pbFlag = 0;
 }
 
-CvCvInt::~CvCvInt() { Clear(); }
+CvCvInt::~CvCvInt() = default;
 
 void CvCvInt::Clear() {
-  for (CvCvIntPt* p : _aPts) delete p;
   _aPts.clear();
   _aOverlaps.clear();
 }
 
-const CvCvIntPt* CvCvInt::pFirst() const { return _aPts.empty() ? nullptr : _aPts.front(); }
-const CvCvIntPt* CvCvInt::pLast() const { return _aPts.empty() ? nullptr : _aPts.back(); }
-const CvCvIntPt* CvCvInt::pAt(int32_t i) const {
-  return i >= 0 && i < iCount() ? _aPts[static_cast<size_t>(i)] : nullptr;
-}
 const CvCvIntOverlap* CvCvInt::pOverlapAt(int32_t i) const {
   return i >= 0 && i < iOverlapCount() ? &_aOverlaps[static_cast<size_t>(i)] : nullptr;
 }
@@ -560,6 +572,9 @@ struct Piece {
   double dShift;
 };
 void ClipToSpan(const Span& rS, double x0, double x1, std::vector<Piece>& rOut) {
+  // A segment of length 0 overlaps nothing: where it lies on the other
+  // curve it is a point, found from its ends.
+  if (rS.eType == null_Arc) return;
   if (rS.eType != limited_Arc) {
     rOut.push_back(Piece{x0, x1, 0.0});
     return;
@@ -700,11 +715,99 @@ bool bInOverlap(const Span& rA, const CvCvIntOverlap& o, const Work& w) {
 
 }  // namespace
 
+namespace {
+
+bool s_bFastPaths = true;
+
+// Farther than dMargin from a straight or a circle carrier.
+bool bClearOfStraight(const XLStraight2& rLine, const Position2& p, double dMargin) {
+  const UnitVec2& u = rLine.uDirection();
+  const Vector2 w = p - rLine.sPos2Base();
+  return std::fabs(u.x * w.y - u.y * w.x) > dMargin;
+}
+bool bClearOfCircle(const XLCircle2& rCircle, const Position2& p, double dMargin) {
+  // |p − centre| outside [r − margin, r + margin], compared squared (r > margin).
+  const Vector2 d = p - rCircle.sPos2Center();
+  const double dd = d.x * d.x + d.y * d.y;
+  const double r = rCircle.dRadius();
+  return dd > (r + dMargin) * (r + dMargin) || dd < (r - dMargin) * (r - dMargin);
+}
+
+// Inside the span for a point farther than the tolerance from its ends: by
+// the parameter alone (Span::eContain without the end tests).
+bool bInsideAwayFromEnds(const Span& rS, double dPar) {
+  if (rS.eType != limited_Arc) return true;
+  // On a carrier without a period the range by itself (away from the ends
+  // the relative place cannot round across 0 or 1).
+  if (rS.pSeg && rS.dPeriod > 0.0) {
+    const double dRel = rS.pSeg->dRelParOf(dPar);
+    return dRel >= 0.0 && dRel <= 1.0;
+  }
+  return dPar >= std::min(rS.d0, rS.d1) && dPar <= std::max(rS.d0, rS.d1);
+}
+
+}  // namespace
+
+void CvCvInt::FastPathsEnable(bool bOn) { s_bFastPaths = bOn; }
+bool CvCvInt::bFastPathsEnabled() { return s_bFastPaths; }
+
+// A straight and a circle that cross (or miss) clearly: every end of both
+// spans lies farther than the tolerance from the other carrier, so no point
+// sits at an end, no end of one lies on the other and there is no overlap;
+// the routine's crossings inside both spans are the answer as they stand.
+// False (nothing done) when the case is not that clear: the general path
+// then decides.
+bool CvCvInt::bStraightCircle(const Range& rA, const Range& rB) {
+  const bool bLineFirst = rA.pCurve->pClassOf() == XLStraight2::ClassObj();
+  const Span& sLine = bLineFirst ? static_cast<const Span&>(rA) : static_cast<const Span&>(rB);
+  const Span& sCircle = bLineFirst ? static_cast<const Span&>(rB) : static_cast<const Span&>(rA);
+  if (sLine.pCurve->pClassOf() != XLStraight2::ClassObj() || sCircle.pCurve->pClassOf() != XLCircle2::ClassObj())
+    return false;
+  const auto& rLine = static_cast<const XLStraight2&>(*sLine.pCurve);
+  const auto& rCircle = static_cast<const XLCircle2&>(*sCircle.pCurve);
+  auto bKnownType = [](const Span& s) {
+    return s.eType == limited_Arc || s.eType == infinite_Arc || bArcTypeClosed(s.eType);
+  };
+  if (!bKnownType(sLine) || !bKnownType(sCircle)) return false;
+  // Room for rounding beyond the tolerance.
+  const double dMargin = 2.0 * dTol();
+  if (!(rCircle.dRadius() > dMargin)) return false;
+  for (int i = 0; i < sLine.iEnds(); ++i)
+    if (!bClearOfCircle(rCircle, rLine.XLStraight2::sPos2At(sLine.dEnd(i)), dMargin)) return false;
+  for (int i = 0; i < sCircle.iEnds(); ++i)
+    if (!bClearOfStraight(rLine, sCircle.sPosEnd(i), dMargin)) return false;
+  // The routine of the pair, without its list.
+  CvCvIntHit aRaw[2];
+  const int nRaw = iCvCvIntStraightCircle(rLine, rCircle, aRaw);
+  for (int i = 0; i < nRaw; ++i)
+    if (aRaw[i].eKind != CVCV_CROSSING) return false;
+  struct Hit {
+    double dA;
+    double dB;
+    Position2 sPos2;
+  };
+  Hit aHits[2];
+  int n = 0;
+  for (int i = 0; i < nRaw; ++i) {
+    const CvCvIntHit& h = aRaw[i];
+    const double dLine = sLine.dNorm(h.dParA);
+    const double dCircle = sCircle.dNorm(h.dParB);
+    if (!bInsideAwayFromEnds(sLine, dLine) || !bInsideAwayFromEnds(sCircle, dCircle)) continue;
+    aHits[n++] = bLineFirst ? Hit{dLine, dCircle, h.sPos2} : Hit{dCircle, dLine, h.sPos2};
+  }
+  if (n == 2 && aHits[1].dA < aHits[0].dA) std::swap(aHits[0], aHits[1]);
+  _aPts.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) _aPts.emplace_back(_pA, aHits[i].dA, _pB, aHits[i].dB, aHits[i].sPos2, CVCV_CROSSING);
+  _bOk = true;
+  return true;
+}
+
 void CvCvInt::Compute(const XLCurve2* pA, const Range* pRangeA, const XLCurve2* pB, const Range* pRangeB) {
-  Clear();
+  if (!_aPts.empty() || !_aOverlaps.empty()) Clear();
   _pA = pA;
   _pB = pB;
   _bOk = false;
+  if (s_bFastPaths && bStraightCircle(*pRangeA, *pRangeB)) return;
   CvCvIntRaw raw;
   if (!CvCvIntDispatch::bIntersectCarriers(*pA, *pB, raw)) return;
   const Span& sA = *pRangeA;
@@ -817,8 +920,8 @@ void CvCvInt::Compute(const XLCurve2* pA, const Range* pRangeA, const XLCurve2* 
     c.rep.eKind = eClassifyStep(*pA, c.rep.dA, *pB, c.rep.dB, dStep);
   }
   std::sort(aClusters.begin(), aClusters.end(), [](const Cluster& x, const Cluster& y) { return x.rep.dA < y.rep.dA; });
-  for (const Cluster& c : aClusters)
-    _aPts.push_back(new CvCvIntPt(pA, c.rep.dA, pB, c.rep.dB, c.rep.sPos2, c.rep.eKind));
+  _aPts.reserve(aClusters.size());
+  for (const Cluster& c : aClusters) _aPts.emplace_back(pA, c.rep.dA, pB, c.rep.dB, c.rep.sPos2, c.rep.eKind);
   std::sort(_aOverlaps.begin(), _aOverlaps.end(),
             [](const CvCvIntOverlap& x, const CvCvIntOverlap& y) { return x.dParA0 < y.dParA0; });
   _bOk = true;

@@ -34,12 +34,14 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <utility>
 #include <vector>
 
+#include "kernel/cadkernel/geometry/CvPt2.h"
 #include "kernel/cadkernel/geometry/GeoHeapArray.h"
 #include "kernel/syskernel/arithmetic/Vector2.h"
 
-class CvPt2;
 class XGeoCurveSeg2;
 class XLCurve2;
 
@@ -171,20 +173,27 @@ int32_t eCvCvIntClassify(const XLCurve2& rA, double dA, const XLCurve2& rB, doub
 // distance).
 int32_t eCvCvIntSideOf(const XLCurve2& rCurve, double dPar, const Position2& sPos2);
 
-// A point of a CvCvInt answer: curve points on A and B (owned by the entry),
-// position, kind.
+// The raw intersections of a straight (A) and a circle (B), the routine of
+// that pair: 2 crossings, 1 touching point (tangent within the tolerance, or
+// a circle shrunk to a point on the line), or none; the number into aOut.
+int iCvCvIntStraightCircle(const XLCurve2& rA, const XLCurve2& rB, CvCvIntHit aOut[2]);
+
+// A point of a CvCvInt answer: curve points on A and B (owned by the entry,
+// made when first asked for), position, kind.
 class CvCvIntPt {
  public:
   CvCvIntPt(const XLCurve2* pA, double dParA, const XLCurve2* pB, double dParB, const Position2& sPos2,
             int32_t eKind);
+  // For the answer's own storage only (the curve points move along).
+  CvCvIntPt(CvCvIntPt&& r) noexcept;
   CvCvIntPt(const CvCvIntPt&) = delete;
   CvCvIntPt& operator=(const CvCvIntPt&) = delete;
   ~CvCvIntPt();
 
   // The curve point on A (its position is the intersection's position).
-  const CvPt2* pCvPt2() const { return _pPtA; }
-  const CvPt2* pCvPt2A() const { return _pPtA; }
-  const CvPt2* pCvPt2B() const { return _pPtB; }
+  const CvPt2* pCvPt2() const { return pCvPt2A(); }
+  const CvPt2* pCvPt2A() const;
+  const CvPt2* pCvPt2B() const;
   const Position2& sPos2() const { return _sPos2; }
   double dParA() const { return _dParA; }
   double dParB() const { return _dParB; }
@@ -192,8 +201,13 @@ class CvCvIntPt {
   int32_t eKind() const { return _eKind; }
 
  private:
-  CvPt2* _pPtA;
-  CvPt2* _pPtB;
+  const XLCurve2* _pA;
+  const XLCurve2* _pB;
+  // The curve points, made in this raw storage when first asked for
+  // (std::optional would have it cleared on every construction).
+  const CvPt2* pPtMade(int i, const XLCurve2* pCurve, double dPar) const;
+  alignas(CvPt2) mutable unsigned char _aabPt[2][sizeof(CvPt2)];
+  mutable bool _abPtMade[2] = {false, false};
   Position2 _sPos2;
   double _dParA;
   double _dParB;
@@ -236,9 +250,11 @@ class CvCvInt {
   int32_t iCount() const { return static_cast<int32_t>(_aPts.size()); }
   int32_t iPointCount() const { return iCount(); }
   // Null when there are none / the index lies outside.
-  const CvCvIntPt* pFirst() const;
-  const CvCvIntPt* pLast() const;
-  const CvCvIntPt* pAt(int32_t i) const;
+  const CvCvIntPt* pFirst() const { return _aPts.empty() ? nullptr : &_aPts.front(); }
+  const CvCvIntPt* pLast() const { return _aPts.empty() ? nullptr : &_aPts.back(); }
+  const CvCvIntPt* pAt(int32_t i) const {
+    return i >= 0 && i < iCount() ? &_aPts[static_cast<size_t>(i)] : nullptr;
+  }
 
   // ---- overlaps, ordered by their start on A
   int32_t iOverlapCount() const { return static_cast<int32_t>(_aOverlaps.size()); }
@@ -246,6 +262,12 @@ class CvCvInt {
 
   const XLCurve2* pCurveA() const { return _pA; }
   const XLCurve2* pCurveB() const { return _pB; }
+
+  // The closed-form paths (a straight and a circle crossing away from the
+  // ends and from tangency) are on unless switched off; they give the same
+  // answer as the general path. For tests and measurements.
+  static void FastPathsEnable(bool bOn);
+  static bool bFastPathsEnabled();
 
   // ---- array forms
   // The intersections of two segments (within their ranges): the carrier
@@ -275,12 +297,56 @@ class CvCvInt {
  private:
   struct Range;
   void Compute(const XLCurve2* pA, const Range* pRangeA, const XLCurve2* pB, const Range* pRangeB);
+  bool bStraightCircle(const Range& rA, const Range& rB);
   void Clear();
 
   const XLCurve2* _pA = nullptr;
   const XLCurve2* _pB = nullptr;
   bool _bOk = false;
-  std::vector<CvCvIntPt*> _aPts;
+  // The points: the first two in the object itself (most answers have no
+  // more), the rest on the heap.
+  class PtList {
+   public:
+    size_t size() const { return _nInline + _vMore.size(); }
+    bool empty() const { return size() == 0; }
+    PtList() = default;
+    PtList(const PtList&) = delete;
+    PtList& operator=(const PtList&) = delete;
+    ~PtList() { clear(); }
+    const CvCvIntPt& operator[](size_t i) const { return i < I_INLINE ? *pInline(i) : _vMore[i - I_INLINE]; }
+    const CvCvIntPt& front() const { return (*this)[0]; }
+    const CvCvIntPt& back() const { return (*this)[size() - 1]; }
+    void reserve(size_t n) {
+      if (n > I_INLINE) _vMore.reserve(n - I_INLINE);
+    }
+    template <class... Args>
+    void emplace_back(Args&&... args) {
+      if (_nInline < I_INLINE) {
+        new (_aabInline[_nInline]) CvCvIntPt(std::forward<Args>(args)...);
+        ++_nInline;
+      } else {
+        _vMore.emplace_back(std::forward<Args>(args)...);
+      }
+    }
+    void clear() {
+      for (size_t i = 0; i < _nInline; ++i) pInline(i)->~CvCvIntPt();
+      _nInline = 0;
+      _vMore.clear();
+    }
+
+   private:
+    static constexpr size_t I_INLINE = 2;
+    // Raw storage (std::optional would have the whole of it cleared on
+    // construction).
+    CvCvIntPt* pInline(size_t i) { return std::launder(reinterpret_cast<CvCvIntPt*>(_aabInline[i])); }
+    const CvCvIntPt* pInline(size_t i) const {
+      return std::launder(reinterpret_cast<const CvCvIntPt*>(_aabInline[i]));
+    }
+    alignas(CvCvIntPt) unsigned char _aabInline[I_INLINE][sizeof(CvCvIntPt)];
+    size_t _nInline = 0;
+    std::vector<CvCvIntPt> _vMore;
+  };
+  PtList _aPts;
   std::vector<CvCvIntOverlap> _aOverlaps;
 };
 

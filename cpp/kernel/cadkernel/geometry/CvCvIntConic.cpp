@@ -18,6 +18,7 @@
 #include <numbers>
 #include <vector>
 
+#include "kernel/cadkernel/geometry/ConicSupport.h"
 #include "kernel/cadkernel/geometry/CvCvInt.h"
 #include "kernel/cadkernel/geometry/XLCircle2.h"
 #include "kernel/cadkernel/geometry/XLEllipse2.h"
@@ -123,35 +124,9 @@ bool StraightStraight(const XLCurve2& rA, const XLCurve2& rB, CvCvIntRaw& rOut) 
 // ---------------------------------------------------------------- straight × circle
 
 bool StraightCircle(const XLCurve2& rA, const XLCurve2& rB, CvCvIntRaw& rOut) {
-  const XLStraight2& a = static_cast<const XLStraight2&>(rA);
-  const XLCircle2& c = static_cast<const XLCircle2&>(rB);
-  const double dTolerance = dTol();
-  const UnitVec2 u = a.uDirection();
-  const Vector2 w = c.sPos2Center() - a.sPos2Base();
-  const double dAlong = w * u;
-  const Position2 sFoot = a.sPos2Base() + dAlong * u;
-  const double h = (c.sPos2Center() - sFoot).dLength();  // distance of the centre from the line
-  const double r = c.dRadius();
-  if (r <= dTolerance) {
-    // A circle shrunk to a point: on the line or not.
-    if (h <= dTolerance) rOut.AddHit(dAlong / a.dScale(), 0.0, c.sPos2Center(), CVCV_TOUCHING);
-    return true;
-  }
-  if (h > r + dTolerance) return true;
-  if (std::fabs(h - r) <= dTolerance) {
-    // Tangent (within the tolerance): the circle's point nearest to the line.
-    Position2 sOnCircle = sFoot;
-    if (h > 0.0) sOnCircle = c.sPos2Center() + (r / h) * (sFoot - c.sPos2Center());
-    const Position2 p = sMid(sFoot, sOnCircle);
-    rOut.AddHit(dAlong / a.dScale(), dParOn(c, sOnCircle), p, CVCV_TOUCHING);
-    return true;
-  }
-  const double dHalf = std::sqrt((r - h) * (r + h));
-  for (const double dSign : {-1.0, 1.0}) {
-    const double s = dAlong + dSign * dHalf;
-    const Position2 p = a.sPos2Base() + s * u;
-    rOut.AddHit(s / a.dScale(), dParOn(c, p), p, CVCV_CROSSING);
-  }
+  CvCvIntHit aHits[2];
+  const int n = iCvCvIntStraightCircle(rA, rB, aHits);
+  for (int i = 0; i < n; ++i) rOut.aHits.push_back(aHits[i]);
   return true;
 }
 
@@ -438,3 +413,47 @@ const CvCvIntRegistrar regCircleEllipse(CVK_CIRCLE, CVK_ELLIPSE, &CircleEllipse)
 const CvCvIntRegistrar regEllipseEllipse(CVK_ELLIPSE, CVK_ELLIPSE, &EllipseEllipse);
 
 }  // namespace
+
+// ---------------------------------------------------------------- straight × circle, closed form
+
+int iCvCvIntStraightCircle(const XLCurve2& rA, const XLCurve2& rB, CvCvIntHit aOut[2]) {
+  const XLStraight2& a = static_cast<const XLStraight2&>(rA);
+  const XLCircle2& c = static_cast<const XLCircle2&>(rB);
+  const double dTolerance = dTol();
+  const UnitVec2 u = a.uDirection();
+  const Vector2 w = c.sPos2Center() - a.sPos2Base();
+  const double dAlong = w * u;
+  const Position2 sFoot = a.sPos2Base() + dAlong * u;
+  const double h = (c.sPos2Center() - sFoot).dLength();  // distance of the centre from the line
+  const double r = c.dRadius();
+  if (r <= dTolerance) {
+    // A circle shrunk to a point: on the line or not.
+    if (h > dTolerance) return 0;
+    aOut[0] = CvCvIntHit{dAlong / a.dScale(), 0.0, c.sPos2Center(), CVCV_TOUCHING};
+    return 1;
+  }
+  // Both tests on the same difference: h > r + tol and |h − r| <= tol can
+  // both fail by rounding, which left a root of a negative number.
+  if (h - r > dTolerance) return 0;
+  if (std::fabs(h - r) <= dTolerance) {
+    // Tangent (within the tolerance): the circle's point nearest to the line.
+    Position2 sOnCircle = sFoot;
+    if (h > 0.0) sOnCircle = c.sPos2Center() + (r / h) * (sFoot - c.sPos2Center());
+    aOut[0] = CvCvIntHit{dAlong / a.dScale(), dParOn(c, sOnCircle), sMid(sFoot, sOnCircle), CVCV_TOUCHING};
+    return 1;
+  }
+  const double dHalf = std::sqrt((r - h) * (r + h));
+  // The crossings lie a radius from the centre: with a radius well above the
+  // tolerance the circle's closest-point parameter is its angle there,
+  // worked out here as XLCircle2::bClosestPar does.
+  const bool bAngle = r > 2.0 * dTolerance;
+  const UnitVec2 v = c.uSecond();
+  for (int i = 0; i < 2; ++i) {
+    const double s = dAlong + (i == 0 ? -dHalf : dHalf);
+    const Position2 p = a.sPos2Base() + s * u;
+    const Vector2 d = p - c.sPos2Center();
+    const double dPar = bAngle ? conic::dReduceTurn(std::atan2(d * v, d * c.uRef())) : dParOn(c, p);
+    aOut[i] = CvCvIntHit{s / a.dScale(), dPar, p, CVCV_CROSSING};
+  }
+  return 2;
+}

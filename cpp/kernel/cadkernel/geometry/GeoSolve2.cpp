@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "kernel/syskernel/arithmetic/GeoSolver.h"
+#include "kernel/syskernel/arithmetic/Matrix.h"
 #include "kernel/syskernel/arithmetic/Resolution.h"
 
 namespace {
@@ -150,4 +152,37 @@ double SegmentClosestPoint(const Position3& sA, const Position3& sB, const Posit
   if (!bUnbounded) s = std::clamp(s, 0.0, dLen);
   rFoot = sA + w * s;
   return (rFoot - sP).dLength();
+}
+
+int Ellipse2Transform(Position2& rCentre, double& rdRadHoriz, double& rdRadVert, Angle& rAxis, const Angle&,
+                      const AngleRel&, const Matrix2& m) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (!std::isfinite(m._adCoeff[i][j])) return 1;
+  if (!bFinite(rCentre) || !std::isfinite(rdRadHoriz) || !std::isfinite(rdRadVert) || !std::isfinite(rAxis.dGet()))
+    return 1;
+  const double dAxis = rAxis.dGet() * D_DEG;
+  UnitVec2 u(std::cos(dAxis), std::sin(dAxis));
+  double a = std::fabs(rdRadHoriz), b = std::fabs(rdRadVert);
+  // A flattened image (or a flat ellipse) has no axes to give.
+  const Vector2 vA = Vector2(u.x, u.y) * a * m;
+  const Vector2 vB = Vector2(-u.y, u.x) * b * m;
+  const double dScale = std::max(vA.dLength(), vB.dLength());
+  if (!(dScale > 0.0) || std::fabs(vA.x * vB.y - vA.y * vB.x) <= 1e-15 * dScale * dScale) return 1;
+  if (eTransformEllipse(m, u, a, b) != 0) return 1;
+  // The new axis is the image axis nearer to the image of the old one, and
+  // runs its way (the identity keeps the ellipse as it was given).
+  const Vector2 vN(-u.y, u.x);
+  if (std::fabs(vN * vA) > std::fabs(Vector2(u.x, u.y) * vA)) {
+    std::swap(a, b);
+    u = UnitVec2(vN.x, vN.y);
+  }
+  if (Vector2(u.x, u.y) * vA < 0.0) u = UnitVec2(-u.x, -u.y);
+  Position2 c = rCentre;
+  c *= m;
+  rCentre = c;
+  rdRadHoriz = a;
+  rdRadVert = b;
+  rAxis = Angle::aFromXY(u.x, u.y);
+  return 0;
 }

@@ -1,7 +1,8 @@
 // Small 2D constructions that the drawing actions, input filters and
 // display objects solve again and again: the circle and the arc through three
 // points, the closest point of a straight segment to a point, and the
-// polyline that approximates an elliptic arc.
+// polyline that approximates an elliptic arc, the image of an ellipse under
+// a matrix.
 //
 // Free functions without state. Degenerate input is answered through their
 // results, never reported: the callers decide what a failed construction
@@ -13,6 +14,7 @@
 #include "kernel/syskernel/arithmetic/Vector2.h"
 #include "kernel/syskernel/arithmetic/Vector3.h"
 
+class Matrix2;
 class XPlane;
 
 // The circle through the points A, B and C (plane coordinates of the plane,
@@ -57,6 +59,22 @@ int Ellipse2PointsGet(const Position2& sCentre, double dRadHoriz, double dRadVer
 inline int EllipseArcPolyline(const Position2& sCentre, double dRadHoriz, double dRadVert, const Angle& aAxis,
                               const Angle& aStart, const AngleRel& arOpening, ArrPos2& rOut, int& riCount) {
   return Ellipse2PointsGet(sCentre, dRadHoriz, dRadVert, aAxis, aStart, arOpening, rOut, riCount);
+}
+
+// The image of an ellipse under a 2D matrix (row vectors, with its
+// translation), in place: the centre, the radius along the axis
+// (dRadHoriz), the radius across it (dRadVert) and the axis direction become
+// those of the image ellipse, the new axis being the image axis nearer to
+// the image of the old one. The start and opening angles of an arc on it are the caller's to
+// map (a direction seen from the centre does not map onto one); they are
+// taken for the callers that pass the arc whole. 0 when done; 1 (nothing
+// changed) when the matrix flattens the ellipse or a value is not finite.
+int Ellipse2Transform(Position2& rCentre, double& rdRadHoriz, double& rdRadVert, Angle& rAxis, const Angle& aStart,
+                      const AngleRel& arOpening, const Matrix2& m);
+// The same (the name the drawing elements use).
+inline int EllipseTransform(Position2& rCentre, double& rdRadHoriz, double& rdRadVert, Angle& rAxis,
+                            const Angle& aStart, const AngleRel& arOpening, const Matrix2& m) {
+  return Ellipse2Transform(rCentre, rdRadHoriz, rdRadVert, rAxis, aStart, arOpening, m);
 }
 
 // The point F of the straight segment from A to B closest to P and its

@@ -34,18 +34,35 @@ void XTransformExitDefaults() {
   XTransform3::ExitDefaults();
 }
 
+// The built-in steps, in the order of the start-up; the exits run in the
+// same order.
+struct Step {
+  const char* pcName;
+  void (*pfnInit)();
+  void (*pfnExit)();
+};
+constexpr Step A_STEPS[] = {
+    {"XPlane", &XPlane::InitDefaults, &XPlane::ExitDefaults},
+    {"Transform2", &Transform2::InitDefaults, &Transform2::ExitDefaults},
+    {"Transform3", &Transform3::InitDefaults, &Transform3::ExitDefaults},
+    {"XTransform", &XTransformInitDefaults, &XTransformExitDefaults},
+};
+
+GeometryStepObserver s_pfnObserver = nullptr;
+
+void Run(const char* pcName, void (*pfn)(), int bInit) {
+  if (s_pfnObserver) s_pfnObserver(pcName, bInit);
+  if (pfn) pfn();
+}
+
 }  // namespace
 
 int GeometryInit() {
   Hooks& r = rHooks();
   if (r.bStarted) return 1;
   r.bStarted = true;
-  XPlane::InitDefaults();
-  Transform2::InitDefaults();
-  Transform3::InitDefaults();
-  XTransformInitDefaults();
-  for (std::size_t i = 0; i < r.v.size(); ++i)
-    if (r.v[i].first) r.v[i].first();
+  for (const Step& step : A_STEPS) Run(step.pcName, step.pfnInit, 1);
+  for (std::size_t i = 0; i < r.v.size(); ++i) Run("hook", r.v[i].first, 1);
   return 0;
 }
 
@@ -54,14 +71,12 @@ int GeometryExit() {
   if (!r.bStarted) return 1;
   r.bStarted = false;
   // The exits run in the order of the start-up.
-  XPlane::ExitDefaults();
-  Transform2::ExitDefaults();
-  Transform3::ExitDefaults();
-  XTransformExitDefaults();
-  for (std::size_t i = 0; i < r.v.size(); ++i)
-    if (r.v[i].second) r.v[i].second();
+  for (const Step& step : A_STEPS) Run(step.pcName, step.pfnExit, 0);
+  for (std::size_t i = 0; i < r.v.size(); ++i) Run("hook", r.v[i].second, 0);
   return 0;
 }
+
+void GeometryStepObserverSet(GeometryStepObserver pfn) { s_pfnObserver = pfn; }
 
 bool bGeometryStarted() { return rHooks().bStarted; }
 

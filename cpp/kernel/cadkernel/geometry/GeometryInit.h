@@ -21,6 +21,13 @@ bool bGeometryStarted();
 // added while the module runs has its start-up run at once.
 void GeometryInitHookAdd(void (*pfnInit)(), void (*pfnExit)());
 
+// Called before each step of GeometryInit and GeometryExit with the step's
+// name ("XPlane", "Transform2", "Transform3", "XTransform", "hook" for an
+// added function) and 1 for a start-up, 0 for an exit; null: none. For
+// diagnostics and tests.
+using GeometryStepObserver = void (*)(const char* pcStep, int bInit);
+void GeometryStepObserverSet(GeometryStepObserver pfn);
+
 // The logger "Geometry": warnings about input the geometry mended (a
 // degenerate plane frame, a scale not above 0).
 Logger& rGeometryLogger();

@@ -80,6 +80,10 @@ SISLCurve* pOpenResult(SISLCurve* pNew, int iStat) {
 
 // ---------------------------------------------------------------- records
 
+bool SISLInterface::bKnotsEqual(double a, double b) {
+  return std::fabs(a - b) <= D_KNOT_RES * std::max({std::fabs(a), std::fabs(b), 1.0});
+}
+
 bool SISLInterface::bCurveValid(const SISLCurve* pc) {
   if (!pc) return false;
   if (pc->ik < 1 || pc->ik > I_ORDER_MAX) return false;
@@ -93,11 +97,14 @@ bool SISLInterface::bCurveValid(const SISLCurve* pc) {
     if (!bFinite(pc->et[i])) return false;
     if (i > 0 && pc->et[i] < pc->et[i - 1]) return false;
   }
-  if (!(pc->et[pc->ik - 1] < pc->et[pc->in])) return false;
-  // Multiplicity above the order anywhere makes the basis degenerate.
+  // The library takes knots closer than its own parameter resolution for
+  // one knot: the range and the multiplicities are judged as it judges them.
+  if (!(pc->et[pc->ik - 1] < pc->et[pc->in]) || bKnotsEqual(pc->et[pc->ik - 1], pc->et[pc->in])) return false;
+  // Multiplicity above the order anywhere makes the basis degenerate (and
+  // overflows the library's work arrays, sized by the order).
   int iRun = 1;
   for (int i = 1; i < iKnots; ++i) {
-    iRun = (pc->et[i] == pc->et[i - 1]) ? iRun + 1 : 1;
+    iRun = bKnotsEqual(pc->et[i], pc->et[i - 1]) ? iRun + 1 : 1;
     if (iRun > pc->ik) return false;
   }
   const long lCoef = static_cast<long>(pc->in) * pc->idim;

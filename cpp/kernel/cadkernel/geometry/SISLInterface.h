@@ -55,9 +55,13 @@ class SISLInterface {
   // True when the record is one the library's routines can work on: order
   // 1..I_ORDER_MAX, dimension 1..3, at least ik vertices, knots finite and
   // non-decreasing with et[ik-1] < et[in], no inner knot of multiplicity
-  // above ik, finite vertices, for rational kinds positive finite weights,
+  // above ik (knots equal by bKnotsEqual counted as one), finite vertices, for rational kinds positive finite weights,
   // cuopen -1, 0 or 1.
   static bool bCurveValid(const SISLCurve* pCurve);
+  // The library's parameter resolution: two knots closer than it, relative
+  // to the larger amount (at least 1), are one knot to the library.
+  static constexpr double D_KNOT_RES = 1e-12;
+  static bool bKnotsEqual(double a, double b);
   // A new non-rational B-spline curve with copies of the arrays (knots:
   // in + ik values, vertices: in · idim values); null when the result would
   // not pass bCurveValid.

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/cadkernel/geometry/GeoStreamGuard.h"
 #include "kernel/cadkernel/geometry/RefCount.h"
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/Exception.h"
@@ -149,12 +150,12 @@ XFont::XFont(RepTag, XClass* pCls) : XObject(pCls), _bIsRep(1) {}
 
 XFont::XFont(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XObject(rStream, w2Version, pCls) {
-  ReadHandlePart(rStream);
+  GeoStreamRead("XFont", [&] { ReadHandlePart(rStream); }, [] {});
 }
 
 XFont::XFont(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XObject(rStream, w2Version, pCls) {
-  ReadHandlePart(rStream);
+  GeoStreamRead("XFont", [&] { ReadHandlePart(rStream); }, [] {});
 }
 
 template <class S>
@@ -346,13 +347,13 @@ XFontRep::XFontRep(const char* pcName, int32_t iKind, const XFontMetrics& rMetri
 XFontRep::XFontRep(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XFont(rStream, w2Version, pCls), _iKind(KIND_VECTOR) {
   MetricsSet(XFontMetrics());
-  ValuesRead(rStream);
+  GeoStreamRead("XFontRep", [&] { ValuesRead(rStream); }, [] {});
 }
 
 XFontRep::XFontRep(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XFont(rStream, w2Version, pCls), _iKind(KIND_VECTOR) {
   MetricsSet(XFontMetrics());
-  ValuesRead(rStream);
+  GeoStreamRead("XFontRep", [&] { ValuesRead(rStream); }, [] {});
 }
 
 XFontRep::~XFontRep() = default;

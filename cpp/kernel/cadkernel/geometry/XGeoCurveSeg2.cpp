@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "kernel/cadkernel/geometry/CvPt2.h"
+#include "kernel/cadkernel/geometry/GeoStreamGuard.h"
 #include "kernel/cadkernel/geometry/XGeoStraightSeg2.h"
+#include "kernel/cadkernel/geometry/XLEllipse2.h"
 #include "kernel/cadkernel/geometry/XLStraight2.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/cadkernel/geometry/XTransform2.h"
@@ -81,14 +83,24 @@ XGeoCurveSeg::XGeoCurveSeg(const XGeoCurveSeg& r)
 
 XGeoCurveSeg::XGeoCurveSeg(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XEdge(rStream, w2Version, pCls) {
-  ReadRange(rStream, _eType, _dParStart, _dParEnd);
-  CurveRead(rStream.ReadObj(XLCurve::ClassObj()));
+  GeoStreamRead(
+      "XGeoCurveSeg",
+      [&] {
+        ReadRange(rStream, _eType, _dParStart, _dParEnd);
+        CurveRead(rStream.ReadObj(XLCurve::ClassObj()));
+      },
+      [] {});
 }
 
 XGeoCurveSeg::XGeoCurveSeg(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XEdge(rStream, w2Version, pCls) {
-  ReadRange(rStream, _eType, _dParStart, _dParEnd);
-  CurveRead(rStream.ReadObj(XLCurve::ClassObj()));
+  GeoStreamRead(
+      "XGeoCurveSeg",
+      [&] {
+        ReadRange(rStream, _eType, _dParStart, _dParEnd);
+        CurveRead(rStream.ReadObj(XLCurve::ClassObj()));
+      },
+      [] {});
 }
 
 void XGeoCurveSeg::CurveRead(XObject* pRead) {
@@ -505,6 +517,38 @@ bool XGeoCurveSeg2::bClosestTo2(const Position2& sPos2, Position2& rOut, double&
   rdPar = _dParStart;
   if (!pCurve()) return false;
   if (_eType == null_Arc) return true;
+  if (_eType == limited_Arc) {
+    if (const XLEllipse2* pEllipse = dynamic_cast<const XLEllipse2*>(pCurve())) {
+      // An elliptic arc may have its nearest point inside although the
+      // nearest point of the whole ellipse lies outside: every foot of a
+      // normal through the position inside the range competes with the ends.
+      const double dRange = _dParEnd - _dParStart;
+      const Position2 sStart = sPos2Start();
+      const Position2 sEnd = sPos2End();
+      double dBest = dDist(sPos2, sStart);
+      rOut = sStart;
+      rdPar = _dParStart;
+      if (dDist(sPos2, sEnd) < dBest) {
+        dBest = dDist(sPos2, sEnd);
+        rOut = sEnd;
+        rdPar = _dParEnd;
+      }
+      double aPars[4];
+      const int n = pEllipse->iStationaryPars(sPos2, aPars);
+      for (int i = 0; i < n; ++i) {
+        const double dRel = dRelParOf(aPars[i]);
+        if (!(dRel > 0.0 && dRel < 1.0)) continue;
+        const double dPar = _dParStart + dRel * dRange;
+        const Position2 q = pEllipse->sPos2At(dPar);
+        if (dDist(sPos2, q) < dBest) {
+          dBest = dDist(sPos2, q);
+          rOut = q;
+          rdPar = dPar;
+        }
+      }
+      return true;
+    }
+  }
   int32_t eContmnt = 0;
   CvPt2* pPt = ClosestTo2(sPos2, eContmnt);
   if (!pPt) return false;

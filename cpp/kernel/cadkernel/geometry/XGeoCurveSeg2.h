@@ -124,6 +124,10 @@ class XGeoCurveSeg : public XEdge {
   // an arc type without a range ("bad segment type") is reported and gives 0.
   double dRelPar(const CvPt2& rPt) const;
   double eContmntPar(const CvPt2& rPt) const { return dRelPar(rPt); }
+  // Containment (ArcContmnt) of a curve point: 1 before the start, 2 at the
+  // start, 3 inside, 4 at the end, 5 after the end (ends within the minimum
+  // distance); 3 on a closed segment.
+  virtual int32_t eContmnt(const CvPt2& rPt) const = 0;
   // The same for a carrier parameter.
   double dRelParOf(double dPar) const;
   // The carrier parameter at a relative place (0 start, 1 end; other values
@@ -234,6 +238,7 @@ class XGeoCurveSeg2 : public XGeoCurveSeg {
   // another carrier is judged by its parameter all the same.
   int32_t eResContmnt(const CvPt2& rPt) const;
   int32_t eResContmntPar(double dPar) const;
+  int32_t eContmnt(const CvPt2& rPt) const override { return eResContmnt(rPt); }
   // True unless the point lies before the start or after the end.
   bool bContains(const CvPt2& rPt) const;
   CvPt2* ClosestTo2(const Position2& sPos2, int32_t& reContmnt) const override;
@@ -241,7 +246,9 @@ class XGeoCurveSeg2 : public XGeoCurveSeg {
   // start is moved onto the start (2), one after the end onto the end (4).
   CvPt2* ClosestTo2Clamped(const Position2& sPos2, int32_t& reContmnt) const;
   // The nearest position of the segment itself (an outside carrier point is
-  // replaced by the nearer end); rdPar receives its carrier parameter. False
+  // replaced by the nearer end; an elliptic arc compares every foot of a
+  // normal inside its range with its ends); rdPar receives its carrier
+  // parameter. False
   // (the start position) when the carrier finds no closest point.
   bool bClosestTo2(const Position2& sPos2, Position2& rOut, double& rdPar) const;
   Position2 sClosestTo2(const Position2& sPos2) const;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernel/cadkernel/geometry/CvPt2.h"
+#include "kernel/cadkernel/geometry/GeoStreamGuard.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/syskernel/system/AStream.h"
 #include "kernel/syskernel/system/DebugPrint.h"
@@ -110,15 +111,6 @@ void XLCurve::Release() {
   if (_w4RefCount == 0) DeleteIfAllowed(this);
 }
 
-double XLCurve::dParInPeriod(double dPar, double dFrom) const {
-  const double dP = dPeriod();
-  if (!(dP > 0.0)) return dPar;
-  double dR = std::fmod(dPar - dFrom, dP);
-  if (dR < 0.0) dR += dP;
-  if (dR >= dP) dR = 0.0;
-  return dFrom + dR;
-}
-
 // ---------------------------------------------------------------- XLCurve::ECurve
 
 XLCurve::ECurve::ECurve(XLCurve* pCurve, XClass* pCls) : Loggable(LOG_ON), XObject(pCls), _pCurve(pCurve) {
@@ -171,18 +163,28 @@ XLCurve2::XLCurve2(const XLCurve2& r)
 
 XLCurve2::XLCurve2(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLCurve(rStream, w2Version, pCls) {
-  PlaneRead(rStream.ReadObj(XPlane::ClassObj()));
-  int32_t i = 1;
-  rStream >> i;
-  _bCcw = i ? 1 : 0;
+  GeoStreamRead(
+      "XLCurve2",
+      [&] {
+        PlaneRead(GeoReadOwned(rStream, XPlane::ClassObj(), "XLCurve2"));
+        int32_t i = 1;
+        rStream >> i;
+        _bCcw = i ? 1 : 0;
+      },
+      [&] { PlaneFree(); });
 }
 
 XLCurve2::XLCurve2(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLCurve(rStream, w2Version, pCls) {
-  PlaneRead(rStream.ReadObj(XPlane::ClassObj()));
-  int32_t i = 1;
-  rStream >> i;
-  _bCcw = i ? 1 : 0;
+  GeoStreamRead(
+      "XLCurve2",
+      [&] {
+        PlaneRead(GeoReadOwned(rStream, XPlane::ClassObj(), "XLCurve2"));
+        int32_t i = 1;
+        rStream >> i;
+        _bCcw = i ? 1 : 0;
+      },
+      [&] { PlaneFree(); });
 }
 
 void XLCurve2::PlaneRead(XObject* pRead) {
@@ -192,7 +194,9 @@ void XLCurve2::PlaneRead(XObject* pRead) {
   _pPlane = static_cast<XPlane*>(pRead);
 }
 
-XLCurve2::~XLCurve2() {
+XLCurve2::~XLCurve2() { PlaneFree(); }
+
+void XLCurve2::PlaneFree() {
   XPlane* pPlane = _pPlane;
   _pPlane = nullptr;
   DeleteIfAllowed(pPlane);

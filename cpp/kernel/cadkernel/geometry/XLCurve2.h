@@ -28,6 +28,7 @@
 // then referred to.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "kernel/syskernel/arithmetic/Box.h"
@@ -97,7 +98,17 @@ class XLCurve : public XObject {
   bool bPeriodic() const { return dPeriod() > 0.0; }
   // A parameter brought into [dFrom, dFrom + period) on periodic carriers;
   // unchanged on the others.
-  double dParInPeriod(double dPar, double dFrom) const;
+  double dParInPeriod(double dPar, double dFrom) const { return dParInPeriodOf(dPar, dFrom, dPeriod()); }
+  // The same for a period given (none when not above 0).
+  static double dParInPeriodOf(double dPar, double dFrom, double dPeriod) {
+    if (!(dPeriod > 0.0)) return dPar;
+    // Within the period already (the common case): fmod would give it as it is.
+    const double dX = dPar - dFrom;
+    double dR = dX >= 0.0 && dX < dPeriod ? dX : std::fmod(dX, dPeriod);
+    if (dR < 0.0) dR += dPeriod;
+    if (dR >= dPeriod) dR = 0.0;
+    return dFrom + dR;
+  }
 
   // A logged reference to a carrier: it holds one use of its carrier while
   // it refers to it. Cut operations hand carriers around in it.
@@ -226,6 +237,7 @@ class XLCurve2 : public XLCurve {
 
  private:
   void PlaneRead(XObject* pRead);
+  void PlaneFree();
 };
 
 // Doubles of the stored forms of the geometry in a text stream: while it

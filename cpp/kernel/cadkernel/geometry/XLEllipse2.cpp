@@ -243,6 +243,64 @@ bool XLEllipse2::bClosestPar(const Position2& sPos2, double& rdPar) const {
   return true;
 }
 
+int XLEllipse2::iStationaryPars(const Position2& sPos2, double aOut[4]) const {
+  // f(t) = d/dt of half the squared distance, a trigonometric polynomial of
+  // degree 2 with at most four roots a turn. Sign changes are bracketed on
+  // a fine grid and refined by bisection with Newton steps; a double root
+  // (the position on the evolute) is no minimum or maximum and is passed.
+  const UnitVec2 v = uSecond();
+  const Vector2 d = sPos2 - _sPos2Center;
+  const double x = d * _uAxis, y = d * v;
+  const double a = _dRadAxis, b = _dRadCross;
+  const double dScale = std::max({a, b, std::fabs(x), std::fabs(y)});
+  if (!(dScale > 0.0)) return 0;
+  auto f = [&](double t) {
+    const double c = std::cos(t), s = std::sin(t);
+    return (b * b - a * a) * s * c + a * x * s - b * y * c;
+  };
+  auto fd = [&](double t) {
+    const double c = std::cos(t), s = std::sin(t);
+    return (b * b - a * a) * (c * c - s * s) + a * x * c + b * y * s;
+  };
+  // Everything stationary (the centre of a circle): no isolated point.
+  const double dNoise = 1e-14 * dScale * dScale;
+  if (std::fabs(b * b - a * a) <= dNoise && std::fabs(a * x) <= dNoise && std::fabs(b * y) <= dNoise) return 0;
+  constexpr int I_GRID = 256;
+  int n = 0;
+  double tLo = 0.0, fLo = f(0.0);
+  for (int i = 1; i <= I_GRID && n < 4; ++i) {
+    const double tHi = D_TWO_PI * i / I_GRID;
+    const double fHi = f(tHi);
+    if (fLo == 0.0) {
+      aOut[n++] = dReduceTurn(tLo);
+    } else if (fLo * fHi < 0.0) {
+      double lo = tLo, hi = tHi, fl = fLo, t = 0.5 * (tLo + tHi);
+      for (int k = 0; k < 200; ++k) {
+        const double dD = fd(t);
+        double tn = dD != 0.0 ? t - f(t) / dD : 0.5 * (lo + hi);
+        const bool bNewton = tn > lo && tn < hi;
+        if (!bNewton) tn = 0.5 * (lo + hi);
+        const double fn = f(tn);
+        const double dMove = std::fabs(tn - t);
+        t = tn;
+        if (fn == 0.0) break;
+        if (fn * fl < 0.0) {
+          hi = tn;
+        } else {
+          lo = tn;
+          fl = fn;
+        }
+        if ((bNewton && dMove <= 1e-15 * (1.0 + std::fabs(t))) || hi - lo <= 1e-15 * (1.0 + std::fabs(t))) break;
+      }
+      aOut[n++] = dReduceTurn(t);
+    }
+    tLo = tHi;
+    fLo = fHi;
+  }
+  std::sort(aOut, aOut + n);
+  return n;
+}
+
 double XLEllipse2::dLength(double dPar0, double dPar1) const {
   if (dPar1 < dPar0) std::swap(dPar0, dPar1);
   if (dPar1 == dPar0) return 0.0;

@@ -73,6 +73,11 @@ class XLEllipse2 : public XLCurve2 {
   double dPeriod() const override;
   int32_t eArcType() const override { return periodic_Arc; }
   bool bClosestPar(const Position2& sPos2, double& rdPar) const override;
+  // The parameters (in [0, 2π)) where the distance to the position is
+  // stationary: the feet of the normals through it, at most four, ascending;
+  // answers their number. None for the centre of a circle (every point is
+  // as near as any other).
+  int iStationaryPars(const Position2& sPos2, double aOut[4]) const;
   double dLength(double dPar0, double dPar1) const override;
   Box2 sBox2(double dPar0, double dPar1) const override;
   // Any regular affine map: the image is brought to its principal axes; the

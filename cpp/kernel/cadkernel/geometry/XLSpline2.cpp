@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kernel/cadkernel/geometry/GeoStreamGuard.h"
 #include "kernel/cadkernel/geometry/SISLInterface.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/syskernel/arithmetic/Resolution.h"
@@ -93,12 +94,12 @@ XLSpline2::XLSpline2(const XLSpline2& r)
 
 XLSpline2::XLSpline2(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLCurve2(rStream, w2Version, pCls) {
-  ReadBody(&rStream, nullptr);
+  GeoStreamRead("XLSpline2", [&] { ReadBody(&rStream, nullptr); }, [] {});
 }
 
 XLSpline2::XLSpline2(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLCurve2(rStream, w2Version, pCls) {
-  ReadBody(nullptr, &rStream);
+  GeoStreamRead("XLSpline2", [&] { ReadBody(nullptr, &rStream); }, [] {});
 }
 
 XLSpline2::~XLSpline2() = default;

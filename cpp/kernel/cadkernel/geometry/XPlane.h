@@ -219,6 +219,13 @@ class XPlane : public XSurface {
   static XPlane* StdPlane() { return pStandard(PLANE_XY); }
   // The global cursor plane (a second XY plane that the 3D cursor moves).
   static XPlane* pCursorPlane() { return pStandard(PLANE_XY_CURSOR); }
+  // The three default working planes of the model, XY, YZ and ZX (index 0
+  // to DEFAULT_PLANE_COUNT - 1; the cursor plane is none of them); null for
+  // another index or outside InitDefaults..ExitDefaults.
+  static constexpr int32_t DEFAULT_PLANE_COUNT = 3;
+  static XPlane* DefaultPlanes(int32_t iIndex) {
+    return iIndex >= 0 && iIndex < DEFAULT_PLANE_COUNT ? pStandard(iIndex) : nullptr;
+  }
 
  protected:
   // For XPlaneRep: a plane part without a representation and no logging decision.

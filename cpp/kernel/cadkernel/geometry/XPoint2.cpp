@@ -1,6 +1,7 @@
 #include "kernel/cadkernel/geometry/XPoint2.h"
 
 #include "kernel/cadkernel/geometry/Double2.h"
+#include "kernel/cadkernel/geometry/GeoStreamGuard.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/cadkernel/geometry/XTransform2.h"
 #include "kernel/cadkernel/geometry/XTransform3.h"
@@ -35,14 +36,30 @@ XPoint2::XPoint2(const XPoint2& r)
 
 XPoint2::XPoint2(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XObject(rStream, w2Version, pCls), _pPlane(nullptr) {
-  _pPlane = PlaneOf(rStream.ReadObj(XPlaneRep::ClassObj()));
-  rStream >> _sPos2;
+  GeoStreamRead(
+      "XPoint2",
+      [&] {
+        _pPlane = PlaneOf(rStream.ReadObj(XPlaneRep::ClassObj()));
+        rStream >> _sPos2;
+      },
+      [&] { PlaneFree(); });
 }
 
 XPoint2::XPoint2(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XObject(rStream, w2Version, pCls), _pPlane(nullptr) {
-  _pPlane = PlaneOf(rStream.ReadObj(XPlaneRep::ClassObj()));
-  rStream >> _sPos2;
+  GeoStreamRead(
+      "XPoint2",
+      [&] {
+        _pPlane = PlaneOf(rStream.ReadObj(XPlaneRep::ClassObj()));
+        rStream >> _sPos2;
+      },
+      [&] { PlaneFree(); });
+}
+
+void XPoint2::PlaneFree() {
+  XPlane* p = _pPlane;
+  _pPlane = nullptr;
+  DeleteIfAllowed(p);
 }
 
 XPoint2::~XPoint2() {

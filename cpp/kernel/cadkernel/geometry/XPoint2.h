@@ -67,6 +67,7 @@ class XPoint2 : public XObject {
   void NotifyChange() { NotifyDependents(nullptr); }
 
  private:
+  void PlaneFree();
   XPlane* _pPlane;
   Position2 _sPos2;
 };

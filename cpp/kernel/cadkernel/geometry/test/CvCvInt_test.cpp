@@ -414,6 +414,62 @@ TEST_F(CvCvIntTest, IntersectCurvesAppendsAndCounts) {
   EXPECT_TRUE(bNear(CurveParArrayPos2At(line, a1, 1), Position2(2, 0), 1e-9));
 }
 
+// A segment of length 0 lying on another curve meets it in one point, never
+// in an overlap of length 0, whichever curve comes first and whatever the
+// other curve is (also a segment of length 0 at the same place).
+TEST_F(CvCvIntTest, ASegmentOfLengthZeroMeetsACurveThroughItInOnePoint) {
+  const Position2 sAt(1, 0);
+  std::vector<std::pair<const char*, SegMaker>> aZero = {
+      {"straight", Line(1, 0, 1, 0)},
+      {"circular", [] {
+         return new XGeoCircleSeg2(new XLCircle2(nullptr, Position2(0, 1), 1.0 * std::sqrt(2.0)), null_Arc,
+                                   -0.25 * D_PI, -0.25 * D_PI);
+       }},
+      {"elliptic", [] {
+         return new XGeoEllipseSeg2(new XLEllipse2(nullptr, Position2(-1, 0), 2.0, 1.0, UnitVec2(1, 0)), null_Arc, 0.0,
+                                    0.0);
+       }},
+  };
+  std::vector<std::pair<const char*, SegMaker>> aThrough = {
+      {"line_along", Line(0, 0, 2, 0)},
+      {"line_across", Line(1, -1, 1, 1)},
+      {"line_ending_there", Line(1, 0, 3, 0)},
+      {"circle", Arc(0, 0, 1, 0, 360)},
+      {"arc", Arc(0, 0, 1, -90, 180)},
+      {"ellipse", Ell(0, 0, 1, 0.5, 0, 0, 360)},
+      {"zero_straight", Line(1, 0, 1, 0)},
+  };
+  for (const auto& [pcZero, fnZero] : aZero) {
+    for (const auto& [pcOther, fnOther] : aThrough) {
+      XGeoCurveSeg2* pZero = fnZero();
+      XGeoCurveSeg2* pOther = fnOther();
+      ASSERT_EQ(pZero->eArcType(), null_Arc) << pcZero;
+      ASSERT_TRUE(bNear(pZero->sPos2Start(), sAt, 1e-12)) << pcZero;
+      for (int iSwap = 0; iSwap < 2; ++iSwap) {
+        const std::string sWhat = std::string(pcZero) + " with " + pcOther + (iSwap ? " swapped" : "");
+        const CvCvInt cv = iSwap ? CvCvInt(pOther, pZero) : CvCvInt(pZero, pOther);
+        ASSERT_TRUE(cv.bCompute()) << sWhat;
+        EXPECT_EQ(cv.iOverlapCount(), 0) << sWhat;
+        ASSERT_EQ(cv.iCount(), 1) << sWhat;
+        EXPECT_TRUE(bNear(cv.pAt(0)->sPos2(), sAt, 1e-9)) << sWhat;
+      }
+      GeoHeapArray<double> a1, a2;
+      int bFound = 0;
+      int32_t iCount = 0;
+      ASSERT_TRUE(CvCvInt::IntersectCurves(*pOther, *pZero, a1, 0, a2, 0, bFound, iCount)) << pcZero << pcOther;
+      EXPECT_EQ(iCount, 1) << pcZero << " with " << pcOther;
+      DeleteIfAllowed(pZero);
+      DeleteIfAllowed(pOther);
+    }
+  }
+  // Off the other curve it meets nothing.
+  XGeoStraightSeg2 zero(nullptr, Position2(1, 0.5), Position2(1, 0.5));
+  XGeoStraightSeg2 line(nullptr, Position2(0, 0), Position2(2, 0));
+  const CvCvInt cv(&zero, &line);
+  ASSERT_TRUE(cv.bCompute());
+  EXPECT_EQ(cv.iCount() + cv.iOverlapCount(), 0);
+}
+
 // The side records: for a line through a face border, the border segment's
 // parts on both sides of the line (1 right, 2 left), and at an end only the
 // part that exists counts.
@@ -687,3 +743,102 @@ TEST_F(CvCvIntTest, RandomPairsAgreeWithAWalk) {
   }
   EXPECT_GT(iChecked, 250);
 }
+
+namespace {
+
+// The closed form of a straight and a circle gives exactly what the general
+// path gives: random lines and arcs, many of them placed so that an end
+// lies on the other curve or within a few tolerances of it, tangent or
+// nearly so, both orders, segments and whole carriers.
+TEST_F(CvCvIntTest, TheStraightCircleClosedFormAgreesWithTheGeneralPath) {
+  ASSERT_TRUE(CvCvInt::bFastPathsEnabled());
+  Lcg r{777};
+  int iPoints = 0;
+  auto expectSame = [&](const CvCvInt& fast, const CvCvInt& slow, const std::string& sWhat) {
+    ASSERT_EQ(fast.bCompute(), slow.bCompute()) << sWhat;
+    ASSERT_EQ(fast.iCount(), slow.iCount()) << sWhat;
+    ASSERT_EQ(fast.iOverlapCount(), slow.iOverlapCount()) << sWhat;
+    for (int32_t i = 0; i < fast.iCount(); ++i) {
+      const CvCvIntPt* a = fast.pAt(i);
+      const CvCvIntPt* b = slow.pAt(i);
+      EXPECT_EQ(a->dParA(), b->dParA()) << sWhat << " #" << i;
+      EXPECT_EQ(a->dParB(), b->dParB()) << sWhat << " #" << i;
+      EXPECT_EQ(a->sPos2(), b->sPos2()) << sWhat << " #" << i;
+      EXPECT_EQ(a->eKind(), b->eKind()) << sWhat << " #" << i;
+      EXPECT_EQ(a->pCvPt2B()->dPar(), b->pCvPt2B()->dPar()) << sWhat << " #" << i;
+      ++iPoints;
+    }
+  };
+  const double aOffsets[] = {0.0, 0.5 * TOL, TOL, 1.5 * TOL, 2.5 * TOL, 1e-3, 0.3};
+  for (int iCase = 0; iCase < 600; ++iCase) {
+    const Position2 c(r.dNext(-2, 2), r.dNext(-2, 2));
+    const double dRadius = r.dNext(0.1, 3);
+    const double dStart = r.dNext(0, 360), dSweep = r.dNext(-360, 360);
+    XGeoCircleSeg2 arc(nullptr, c, dRadius, dStart, iCase % 5 == 0 ? 360.0 : dSweep);
+    // A line through a point near the circle (often an end of the arc), or
+    // one at a distance near the radius from the centre (tangent or nearly).
+    const double dOff = aOffsets[iCase % 7];
+    const double dDir = r.dNext(0, 2 * D_PI);
+    const UnitVec2 u(std::cos(dDir), std::sin(dDir));
+    Position2 sThrough;
+    if (iCase % 3 == 0) {
+      sThrough = arc.sPos2Start() + Vector2(dOff * u.y, -dOff * u.x);
+    } else if (iCase % 3 == 1) {
+      sThrough = c + Vector2(-u.y, u.x) * (dRadius + (iCase % 2 ? dOff : -dOff));
+    } else {
+      sThrough = Position2(r.dNext(-3, 3), r.dNext(-3, 3));
+    }
+    const double dBefore = r.dNext(0, 4), dAfter = r.dNext(0, 4);
+    // The end of the line near the circle as well, now and then.
+    const double dToCircle = iCase % 4 == 0 ? 0.0 : dAfter;
+    XGeoStraightSeg2 line(nullptr, sThrough - Vector2(u.x, u.y) * dBefore, sThrough + Vector2(u.x, u.y) * dToCircle);
+    const std::string sWhat = "case " + std::to_string(iCase);
+    for (int iForm = 0; iForm < 4; ++iForm) {
+      CvCvInt::FastPathsEnable(true);
+      const CvCvInt fast1 = iForm == 0   ? CvCvInt(&line, &arc)
+                            : iForm == 1 ? CvCvInt(&arc, &line)
+                            : iForm == 2 ? CvCvInt(line.pCurve(), &arc)
+                                         : CvCvInt(&arc, line.pCurve());
+      CvCvInt::FastPathsEnable(false);
+      const CvCvInt slow1 = iForm == 0   ? CvCvInt(&line, &arc)
+                            : iForm == 1 ? CvCvInt(&arc, &line)
+                            : iForm == 2 ? CvCvInt(line.pCurve(), &arc)
+                                         : CvCvInt(&arc, line.pCurve());
+      CvCvInt::FastPathsEnable(true);
+      expectSame(fast1, slow1, sWhat + " form " + std::to_string(iForm));
+    }
+  }
+  EXPECT_GT(iPoints, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// A line at the tolerance's distance outside a circle, with the rounding of
+// each placement: touching or missing, never a point that is not a number.
+TEST_F(CvCvIntTest, ALineAtTheToleranceOutsideACircleGivesNoPointThatIsNotANumber) {
+  Lcg r{4242};
+  for (int iCase = 0; iCase < 3000; ++iCase) {
+    const Position2 c(r.dNext(-2, 2), r.dNext(-2, 2));
+    const double dRadius = r.dNext(0.1, 3);
+    const double dDir = r.dNext(0, 2 * D_PI);
+    const UnitVec2 u(std::cos(dDir), std::sin(dDir));
+    const Position2 sTouch = c + Vector2(-u.y, u.x) * (dRadius + TOL);
+    XGeoStraightSeg2 line(nullptr, sTouch - Vector2(u.x, u.y) * 2.0, sTouch + Vector2(u.x, u.y) * 3.0);
+    XGeoCircleSeg2 circle(nullptr, c, dRadius, 0.0, 360.0);
+    for (int iFast = 0; iFast < 2; ++iFast) {
+      CvCvInt::FastPathsEnable(iFast == 1);
+      const CvCvInt cv(&line, &circle);
+      CvCvInt::FastPathsEnable(true);
+      ASSERT_TRUE(cv.bCompute());
+      ASSERT_LE(cv.iCount(), 1) << iCase;
+      for (int32_t i = 0; i < cv.iCount(); ++i) {
+        ASSERT_TRUE(std::isfinite(cv.pAt(i)->sPos2().x) && std::isfinite(cv.pAt(i)->dParB())) << iCase;
+        EXPECT_EQ(cv.pAt(i)->eKind(), CVCV_TOUCHING) << iCase;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -13,8 +13,11 @@
 #include "kernel/cadkernel/geometry/CvPt2.h"
 #include "kernel/cadkernel/geometry/XGeoEllipseSeg2.h"
 #include "kernel/cadkernel/geometry/test/GeoTestSupport.h"
+#include "kernel/syskernel/arithmetic/Matrix.h"
 
 namespace {
+
+constexpr double D_PI = std::numbers::pi;
 
 using kalvtest::KalvTest;
 constexpr double D_DEG = std::numbers::pi / 180.0;
@@ -179,6 +182,65 @@ TEST_F(GeoSolve2Test, EllipsePolylineWholeTurnZeroOpeningAndBadInput) {
   // The alias takes the same arguments.
   ASSERT_EQ(EllipseArcPolyline({0, 0}, 2, 1, Angle(0), Angle(0), AngleRel(90), aPts, n), 0);
   ExpectNear(aPts.At(n - 1), Position2(0, 1), 1e-12);
+}
+
+// The image of an ellipse under a matrix: every mapped point of the old
+// ellipse lies on the new one, the axis stays with the image of the old
+// one, and a flattening map changes nothing.
+TEST_F(GeoSolve2Test, EllipseTransformGivesTheImageEllipse) {
+  struct Case {
+    const char* pcName;
+    Matrix2 m;
+  };
+  Matrix2 mAffine = Matrix2::mShear(0.7) * Matrix2::mScale(2.0, 0.5) * Matrix2::mRotation(33.0) *
+                    Matrix2::mTranslation(4.0, -1.0);
+  const std::vector<Case> aCases = {
+      {"identity", Matrix2()},
+      {"translation", Matrix2::mTranslation(3.0, -2.0)},
+      {"rotation", Matrix2::mRotation(50.0)},
+      {"mirror", Matrix2::mScale(-1.0, 1.0)},
+      {"stretch across", Matrix2::mScale(1.0, 5.0)},
+      {"affine", mAffine},
+  };
+  for (const Case& c : aCases) {
+    Position2 sCentre(1.0, 2.0);
+    double a = 3.0, b = 1.0;
+    Angle aAxis(20.0);
+    const Position2 sOld = sCentre;
+    const double aOld = a, bOld = b, dAxisOld = aAxis.dGet() * D_PI / 180;
+    ASSERT_EQ(Ellipse2Transform(sCentre, a, b, aAxis, Angle(0.0), AngleRel(360.0), c.m), 0) << c.pcName;
+    // The new ellipse in its own frame.
+    const double t = aAxis.dGet() * D_PI / 180;
+    const Vector2 u(std::cos(t), std::sin(t)), v(-u.y, u.x);
+    for (int k = 0; k < 36; ++k) {
+      const double s = k * 10.0 * D_PI / 180;
+      Position2 p(sOld.x + aOld * std::cos(s) * std::cos(dAxisOld) - bOld * std::sin(s) * std::sin(dAxisOld),
+                  sOld.y + aOld * std::cos(s) * std::sin(dAxisOld) + bOld * std::sin(s) * std::cos(dAxisOld));
+      p *= c.m;
+      const Vector2 d = p - sCentre;
+      const double x = (d * u) / a, y = (d * v) / b;
+      EXPECT_NEAR(x * x + y * y, 1.0, 1e-9) << c.pcName << " at " << k;
+    }
+    if (std::string(c.pcName) == "identity" || std::string(c.pcName) == "translation") {
+      EXPECT_NEAR(a, 3.0, 1e-12) << c.pcName;
+      EXPECT_NEAR(b, 1.0, 1e-12) << c.pcName;
+      EXPECT_NEAR(aAxis.dGet(), 20.0, 1e-9) << c.pcName;
+    }
+  }
+  // A 90-degree turn keeps the radii with their axes.
+  Position2 sCentre(0, 0);
+  double a = 3.0, b = 1.0;
+  Angle aAxis(0.0);
+  ASSERT_EQ(EllipseTransform(sCentre, a, b, aAxis, Angle(0.0), AngleRel(360.0), Matrix2::mRotation(90.0)), 0);
+  EXPECT_NEAR(a, 3.0, 1e-12);
+  EXPECT_NEAR(b, 1.0, 1e-12);
+  EXPECT_NEAR(aAxis.dGet(), 90.0, 1e-9);
+  // A flattening map leaves everything as it was.
+  ASSERT_EQ(Ellipse2Transform(sCentre, a, b, aAxis, Angle(0.0), AngleRel(360.0), Matrix2::mScale(1.0, 0.0)), 1);
+  EXPECT_EQ(sCentre, Position2(0, 0));
+  EXPECT_EQ(a, 3.0);
+  EXPECT_EQ(b, 1.0);
+  EXPECT_NEAR(aAxis.dGet(), 90.0, 1e-9);
 }
 
 TEST_F(GeoSolve2Test, SegmentClosestPoint) {

@@ -198,6 +198,8 @@ TEST_F(SegTest, ContainmentOfCarrierPoints) {
     ASSERT_NE(pPt, nullptr) << c.pcName;
     EXPECT_EQ(e, c.eContmnt) << c.pcName;
     EXPECT_EQ(c.pSeg->eResContmnt(*pPt), c.eContmnt) << c.pcName;
+    // The same through the name of the segment base class.
+    EXPECT_EQ(static_cast<const XGeoCurveSeg*>(c.pSeg)->eContmnt(*pPt), c.eContmnt) << c.pcName;
     EXPECT_EQ(c.pSeg->bContains(*pPt), c.eContmnt >= 2 && c.eContmnt <= 4) << c.pcName;
     DeleteIfAllowed(pPt);
   }
@@ -224,6 +226,55 @@ TEST_F(SegTest, ClampedClosestPointsLandOnTheEnds) {
   Position2 s;
   double d = 0.0;
   EXPECT_FALSE(arc.bClosestTo2(Position2(0, 0), s, d));
+}
+
+// The nearest point of an elliptic arc is the nearest of the arc itself,
+// not the nearer end whenever the whole ellipse is nearest elsewhere: each
+// answer is checked against a dense walk along the arc.
+TEST_F(SegTest, NearestPointOfAnEllipticArcLiesOnTheArcItself) {
+  struct Case {
+    const char* pcName;
+    double dAxisDeg;
+    double t0;  // range on the carrier (eccentric angle, radians)
+    double t1;
+    Position2 sAt;
+    Position2 sExpected;  // (nan: only the walk decides)
+  };
+  const double dNan = std::nan("");
+  const std::vector<Case> aCases = {
+      // The whole ellipse is nearest at (0, 1), above; the lower arc is
+      // nearest at (0, −1) inside, not at its ends (±4, 0).
+      {"lower_half_point_inside", 0, D_PI, 2 * D_PI, Position2(0, 0.5), Position2(0, -1)},
+      {"lower_half_point_above", 0, D_PI, 2 * D_PI, Position2(0.3, 3), Position2(dNan, dNan)},
+      {"rotated_lower_half", 30, D_PI, 2 * D_PI, Polar({0, 0}, 0.5, 120), Polar({0, 0}, 1, 300)},
+      // A range across the parameter origin.
+      {"across_origin", 0, -0.5 * D_PI, 0.5 * D_PI, Position2(-3, 0.2), Position2(dNan, dNan)},
+      {"nearest_is_an_end", 0, 0.2, 1.0, Position2(-5, -5), Position2(dNan, dNan)},
+      {"point_on_the_arc", 0, 0.0, 2.0, Position2(4 * std::cos(1.5), std::sin(1.5)),
+       Position2(4 * std::cos(1.5), std::sin(1.5))},
+      {"centre", 0, 0.3, 2.5, Position2(0, 0), Position2(0, 1)},
+  };
+  for (const Case& c : aCases) {
+    const double dAxis = c.dAxisDeg * D_PI / 180;
+    auto* pCarrier = new XLEllipse2(nullptr, Position2(0, 0), 4.0, 1.0, UnitVec2(std::cos(dAxis), std::sin(dAxis)));
+    XGeoEllipseSeg2 seg(pCarrier, limited_Arc, c.t0, c.t1);
+    Position2 s;
+    double dPar = 0.0;
+    ASSERT_TRUE(seg.bClosestTo2(c.sAt, s, dPar)) << c.pcName;
+    ExpectNear(pCarrier->sPos2At(dPar), s, 1e-12, c.pcName);
+    const double dRel = seg.dRelParOf(dPar);
+    EXPECT_GE(dRel, -1e-12) << c.pcName;
+    EXPECT_LE(dRel, 1 + 1e-12) << c.pcName;
+    double dWalk = 1e300;
+    constexpr int N = 200000;
+    for (int i = 0; i <= N; ++i)
+      dWalk = std::min(dWalk, (pCarrier->sPos2At(c.t0 + (c.t1 - c.t0) * i / N) - c.sAt).dLength());
+    const double dGot = (s - c.sAt).dLength();
+    EXPECT_LE(dGot, dWalk + 1e-12) << c.pcName;
+    EXPECT_GE(dGot, dWalk - 1e-6) << c.pcName;
+    if (!std::isnan(c.sExpected.x)) ExpectNear(s, c.sExpected, 1e-9, c.pcName);
+    EXPECT_EQ(seg.sClosestTo2(c.sAt), s) << c.pcName;
+  }
 }
 
 TEST_F(SegTest, RelativePlaces) {

@@ -335,8 +335,48 @@ TEST_F(XPlaneTest, StandardPlanesLiveBetweenInitAndExit) {
   XPlane::pCursorPlane()->MoveTo(Position3(0, 0, 4));
   EXPECT_EQ(XPlane::PlaneXYDefault()->sAnchor(), Position3());
   EXPECT_EQ(XPlane::pStandard(4), nullptr);
+  // The default working planes are the first three, the cursor plane none.
+  for (int32_t i = 0; i < XPlane::DEFAULT_PLANE_COUNT; ++i) EXPECT_EQ(XPlane::DefaultPlanes(i), XPlane::pStandard(i));
+  EXPECT_EQ(XPlane::DEFAULT_PLANE_COUNT, 3);
+  EXPECT_EQ(XPlane::DefaultPlanes(XPlane::PLANE_XY_CURSOR), nullptr);
+  EXPECT_EQ(XPlane::DefaultPlanes(-1), nullptr);
   XPlane::ExitDefaults();
   EXPECT_EQ(XPlane::pStandard(XPlane::PLANE_XY), nullptr);
+  EXPECT_EQ(XPlane::DefaultPlanes(XPlane::PLANE_XY), nullptr);
+}
+
+// SetUnshared gives a plane a representation of its own with the same
+// values; the shared one loses a reference, the other sharers keep it; a
+// plane that shares nothing keeps its own. Undo gives the sharing back (the
+// test's stand-in for the undo system keeps the copy it made).
+TEST_F(XPlaneTest, SetUnsharedGivesAPlaneItsOwnRepresentation) {
+  const int32_t iReps = XPlaneRep::ClassObj()->i4Instances();
+  GeoUndoRecorder rec;
+  auto* pA = new XPlane(Position3(1, 2, 3), Vector3(0, 0, 1), Vector3(1, 0, 0), 2.0, 3.0);
+  auto* pB = new XPlane(*pA);
+  XSurface* pShared = pA->pRepGet();
+  ASSERT_EQ(pShared->w4RefCount(), 2u);
+  rec.Mark();
+  pB->SetUnshared();
+  EXPECT_NE(pB->pRepGet(), pShared);
+  EXPECT_EQ(pA->pRepGet(), pShared);
+  EXPECT_EQ(pShared->w4RefCount(), 1u);
+  EXPECT_EQ(pB->pRepGet()->w4RefCount(), 1u);
+  EXPECT_TRUE(pB->IsEqual(pA));
+  EXPECT_FALSE(pB->bShared());
+  EXPECT_EQ(XPlaneRep::ClassObj()->i4Instances(), iReps + 2);
+  EXPECT_GT(rec.iChanges, 0);
+  // A plane that shares nothing keeps its own.
+  XSurface* pOwn = pB->pRepGet();
+  pB->SetUnshared();
+  EXPECT_EQ(pB->pRepGet(), pOwn);
+  rec.Restore();
+  EXPECT_EQ(pB->pRepGet(), pShared);
+  EXPECT_EQ(pShared->w4RefCount(), 2u);
+  rec.Finish();
+  delete pB;
+  delete pA;
+  delete pOwn;  // the copy the stand-in did not erase on undo
 }
 
 // ---------------------------------------------------------------- undo
