@@ -158,6 +158,7 @@ class AStream {
   // Reads a quoted text; with w4Limit > 0 a text of w4Limit or more
   // characters is an error.
   void ReadQuotedText(std::string& rText, uint32_t w4Limit);
+  void AppendLimited(std::string& rText, char c, uint32_t w4Limit);
 };
 
 // Manipulators.
