@@ -45,6 +45,52 @@ uint64_t GetBig64(const uint8_t* pb) {
   return (static_cast<uint64_t>(GetBig32(pb)) << 32) | GetBig32(pb + 4);
 }
 
+// Arrays of 4- and 8-byte elements: their bytes in one raw read or write
+// (in pieces of at most W4_PIECE bytes), turned around in place.
+template <class T>
+void SwapWords(T* p, uint32_t n) {
+  static_assert(sizeof(T) == 4 || sizeof(T) == 8);
+  for (uint32_t i = 0; i < n; ++i) {
+    if constexpr (sizeof(T) == 4) {
+      uint32_t w;
+      std::memcpy(&w, p + i, 4);
+      w = __builtin_bswap32(w);
+      std::memcpy(p + i, &w, 4);
+    } else {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      w = __builtin_bswap64(w);
+      std::memcpy(p + i, &w, 8);
+    }
+  }
+}
+
+template <class T>
+void ReadWords(BStream& s, T* p, uint32_t n) {
+  constexpr uint32_t W4_MAX_ELEMENTS = W4_PIECE / sizeof(T);
+  while (n > 0) {
+    const uint32_t k = n < W4_MAX_ELEMENTS ? n : W4_MAX_ELEMENTS;
+    s.ReadRaw(p, static_cast<uint32_t>(k * sizeof(T)));
+    SwapWords(p, k);
+    p += k;
+    n -= k;
+  }
+}
+
+template <class T>
+void WriteWords(BStream& s, const T* p, uint32_t n) {
+  constexpr uint32_t W4_CHUNK = 1024;
+  T aBuffer[W4_CHUNK];
+  while (n > 0) {
+    const uint32_t k = n < W4_CHUNK ? n : W4_CHUNK;
+    std::memcpy(aBuffer, p, k * sizeof(T));
+    SwapWords(aBuffer, k);
+    s.WriteRaw(aBuffer, static_cast<uint32_t>(k * sizeof(T)));
+    p += k;
+    n -= k;
+  }
+}
+
 [[noreturn]] void StringTooLong(int iLine) {
   rMsgStack().Push("BStream", iLine, "#s#", ErrFileReadStr.pcMsg());
   RaiseFileException(FILE_ERR_READ);
@@ -57,28 +103,35 @@ uint64_t GetBig64(const uint8_t* pb) {
 BStream& BStream::operator<<(double d) {
   uint64_t w;
   std::memcpy(&w, &d, 8);
+  if (uint8_t* pb = pbRoom(8)) {
+    PutBig64(pb, w);
+    return *this;
+  }
   return *this << w;
 }
 
 BStream& BStream::operator<<(float f) {
   uint32_t w;
   std::memcpy(&w, &f, 4);
+  if (uint8_t* pb = pbRoom(4)) {
+    PutBig32(pb, w);
+    return *this;
+  }
   return *this << w;
 }
 
 BStream& BStream::operator<<(uint32_t w) {
+  if (uint8_t* pb = pbRoom(4)) {
+    PutBig32(pb, w);
+    return *this;
+  }
   uint8_t ab[4];
   PutBig32(ab, w);
   WriteRaw(ab, 4);
   return *this;
 }
 
-BStream& BStream::operator<<(int32_t i) {
-  uint8_t ab[4];
-  PutBig32(ab, static_cast<uint32_t>(i));
-  WriteRaw(ab, 4);
-  return *this;
-}
+BStream& BStream::operator<<(int32_t i) { return BStream::operator<<(static_cast<uint32_t>(i)); }
 
 BStream& BStream::operator<<(uint16_t w) { return *this << static_cast<uint32_t>(w); }
 BStream& BStream::operator<<(int16_t i) { return *this << static_cast<int32_t>(i); }
@@ -104,27 +157,27 @@ BStream& BStream::operator<<(const std::string& s) { return *this << s.c_str(); 
 BStream& BStream::operator<<(bool b) { return *this << static_cast<int32_t>(b ? 1 : 0); }
 
 BStream& BStream::Write(const double* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this << p[i];
+  WriteWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Write(const float* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this << p[i];
+  WriteWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Write(const uint64_t* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this << p[i];
+  WriteWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Write(const int64_t* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this << p[i];
+  WriteWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Write(const uint32_t* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this << p[i];
+  WriteWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Write(const int32_t* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this << p[i];
+  WriteWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Write(const uint16_t* p, uint32_t n) {
@@ -147,6 +200,10 @@ BStream& BStream::Write(const char* p, uint32_t n) {
 BStream& BStream::operator<<(int64_t l) { return *this << static_cast<uint64_t>(l); }
 
 BStream& BStream::operator<<(uint64_t w) {
+  if (uint8_t* pb = pbRoom(8)) {
+    PutBig64(pb, w);
+    return *this;
+  }
   uint8_t ab[8];
   PutBig64(ab, w);
   WriteRaw(ab, 8);
@@ -169,19 +226,31 @@ void BStream::WritePadded(const void* p, uint32_t n) {
 
 BStream& BStream::operator>>(double& d) {
   uint64_t w = 0;
-  *this >> w;
+  if (const uint8_t* pb = pbTake(8)) {
+    w = GetBig64(pb);
+  } else {
+    *this >> w;
+  }
   std::memcpy(&d, &w, 8);
   return *this;
 }
 
 BStream& BStream::operator>>(float& f) {
   uint32_t w = 0;
-  *this >> w;
+  if (const uint8_t* pb = pbTake(4)) {
+    w = GetBig32(pb);
+  } else {
+    *this >> w;
+  }
   std::memcpy(&f, &w, 4);
   return *this;
 }
 
 BStream& BStream::operator>>(uint32_t& w) {
+  if (const uint8_t* pb = pbTake(4)) {
+    w = GetBig32(pb);
+    return *this;
+  }
   uint8_t ab[4];
   ReadRaw(ab, 4);
   w = GetBig32(ab);
@@ -189,9 +258,9 @@ BStream& BStream::operator>>(uint32_t& w) {
 }
 
 BStream& BStream::operator>>(int32_t& i) {
-  uint8_t ab[4];
-  ReadRaw(ab, 4);
-  i = static_cast<int32_t>(GetBig32(ab));
+  uint32_t w = 0;
+  BStream::operator>>(w);
+  i = static_cast<int32_t>(w);
   return *this;
 }
 
@@ -301,27 +370,27 @@ BStream& BStream::operator>>(bool& b) {
 }
 
 BStream& BStream::Read(double* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this >> p[i];
+  ReadWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Read(float* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this >> p[i];
+  ReadWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Read(uint64_t* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this >> p[i];
+  ReadWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Read(int64_t* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this >> p[i];
+  ReadWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Read(uint32_t* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this >> p[i];
+  ReadWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Read(int32_t* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this >> p[i];
+  ReadWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Read(uint16_t* p, uint32_t n) {
@@ -379,6 +448,10 @@ BStream& BStream::operator>>(int64_t& l) {
 }
 
 BStream& BStream::operator>>(uint64_t& w) {
+  if (const uint8_t* pb = pbTake(8)) {
+    w = GetBig64(pb);
+    return *this;
+  }
   uint8_t ab[8];
   ReadRaw(ab, 8);
   w = GetBig64(ab);
@@ -398,3 +471,9 @@ BStream& BStream::Read(unsigned long long* p, uint32_t n) {
 }
 
 uint64_t BStream::w8Remaining() { return W8_UNKNOWN; }
+
+bool BStream::bMayHold(uint64_t w8Count, uint64_t w8BytesEach) {
+  const uint64_t w8Remaining = this->w8Remaining();
+  if (w8Remaining == W8_UNKNOWN || w8BytesEach == 0) return true;
+  return w8Count <= w8Remaining / w8BytesEach;
+}

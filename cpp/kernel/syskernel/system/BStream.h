@@ -8,7 +8,13 @@
 // - arrays: their elements in scalar form, without a count.
 // A medium supplies WriteRaw, ReadRaw and Flush; a medium that knows how many
 // bytes it can still deliver says so in w8Remaining, so that a damaged length
-// is reported before anything is allocated for it.
+// is reported before anything is allocated for it. A medium that keeps its
+// bytes in memory (a buffer) may lend them to the operators (LendGet,
+// LendPut), so that a value costs no call of the medium.
+//
+// Arrays of 4- and 8-byte elements are read and written in bulk through
+// ReadRaw and WriteRaw: a stream that changes the form of such a scalar
+// overrides the array operations as well.
 #pragma once
 
 #include <cstddef>
@@ -102,6 +108,10 @@ class BStream {
 
   // Bytes the medium can still deliver, or W8_UNKNOWN.
   virtual uint64_t w8Remaining();
+  // False when the medium is known to hold fewer than w8Count elements of
+  // at least w8BytesEach bytes each: a stored count to refuse before
+  // anything is allocated for it.
+  bool bMayHold(uint64_t w8Count, uint64_t w8BytesEach);
 
   // A string into a character array: the bounded form.
   template <size_t N>
@@ -121,4 +131,47 @@ class BStream {
   // length; reports damaged lengths. The caller frees it with MemFree.
   char* ReadStringBlock(uint32_t& rw4Length, int iLine);
   void ReadPadding(uint32_t w4Length);
+
+  // The medium lends its buffer: the bytes [*pw4Get, *pw4GetEnd) of
+  // *ppbBase are the next ones to read (the medium keeps *pw4Get <=
+  // *pw4GetEnd); output goes to *ppbPut, with room up to *ppbPutEnd (both
+  // null or in one buffer). The fields stay the medium's; the operators
+  // move the positions.
+  // Null ends the lending.
+  void LendGet(uint8_t* const* ppbBase, uint32_t* pw4Get, const uint32_t* pw4GetEnd) {
+    const bool b = ppbBase && pw4Get && pw4GetEnd;
+    _ppbGet = b ? ppbBase : &_pbNone;
+    _pw4Get = b ? pw4Get : &_w4None;
+    _pw4GetEnd = b ? pw4GetEnd : &_w4None;
+  }
+  void LendPut(uint8_t** ppbPut, uint8_t* const* ppbPutEnd) {
+    const bool b = ppbPut && ppbPutEnd;
+    _ppbPut = b ? ppbPut : &_pbNone;
+    _ppbPutEnd = b ? ppbPutEnd : &_pbNone;
+  }
+
+  // The next n bytes of a lent buffer (taken), or null.
+  const uint8_t* pbTake(uint32_t n) {
+    const uint32_t w4 = *_pw4Get;
+    if (*_pw4GetEnd - w4 < n) return nullptr;
+    *_pw4Get = w4 + n;
+    return *_ppbGet + w4;
+  }
+  // Room for n bytes in a lent buffer (taken), or null.
+  uint8_t* pbRoom(uint32_t n) {
+    uint8_t* pb = *_ppbPut;
+    if (static_cast<size_t>(*_ppbPutEnd - pb) < n) return nullptr;
+    *_ppbPut = pb + n;
+    return pb;
+  }
+
+ private:
+  // Nothing lent: empty fields of the stream itself.
+  uint8_t* _pbNone = nullptr;
+  uint32_t _w4None = 0;
+  uint8_t* const* _ppbGet = &_pbNone;
+  uint32_t* _pw4Get = &_w4None;
+  const uint32_t* _pw4GetEnd = &_w4None;
+  uint8_t** _ppbPut = &_pbNone;
+  uint8_t* const* _ppbPutEnd = &_pbNone;
 };
