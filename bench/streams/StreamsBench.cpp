@@ -150,6 +150,27 @@ void BM_MemoryStreamReadInt32(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryStreamReadInt32);
 
+// The same through a stream whose class the reader does not know, as a
+// record's reader sees it: one virtual call per value.
+void BM_MemoryStreamReadInt32Virtual(benchmark::State& state) {
+  const std::vector<uint8_t> a = ValueBytes();
+  BMStream in(a.data(), static_cast<uint32_t>(a.size()));
+  for (auto _ : state) {
+    in.SetData(a.data(), static_cast<uint32_t>(a.size()));
+    BStream* ps = &in;
+    benchmark::DoNotOptimize(ps);
+    uint32_t wSum = 0;
+    for (uint32_t i = 0; i < N_VALUES; ++i) {
+      uint32_t w;
+      *ps >> w;
+      wSum += w;
+      benchmark::DoNotOptimize(wSum);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * N_VALUES);
+}
+BENCHMARK(BM_MemoryStreamReadInt32Virtual);
+
 void BM_MemcpyReadInt32(benchmark::State& state) {
   const std::vector<uint8_t> a = ValueBytes();
   std::vector<uint8_t> copy(a.size());

@@ -446,6 +446,18 @@ char AStream::PeekChar() {
   return _cPushBack;
 }
 
+uint64_t AStream::w8Remaining() {
+  const uint64_t w8 = w8MediumRemaining();
+  if (w8 == W8_UNKNOWN) return W8_UNKNOWN;
+  return w8 + ((_bPushed && _cPushBack != C_EOF) ? 1 : 0);
+}
+
+bool AStream::bMayHold(uint64_t w8Count, uint64_t w8CharsEach) {
+  const uint64_t w8 = w8Remaining();
+  if (w8 == W8_UNKNOWN || w8CharsEach == 0) return true;
+  return w8Count <= w8 / w8CharsEach;
+}
+
 char AStream::TakeChar() {
   if (_bPushed) {
     _bPushed = false;
@@ -774,6 +786,8 @@ void ASStream::Write(const void* pData, uint32_t w4Count) {
   const char* pc = static_cast<const char*>(pData);
   for (uint32_t i = 0; i < w4Count; ++i) PutChar(pc[i]);
 }
+
+uint64_t ASStream::w8MediumRemaining() { return _iReadMode && _w4Pos < _w4End ? _w4End - _w4Pos : 0; }
 
 char ASStream::GetChar() {
   if (!_iReadMode) {

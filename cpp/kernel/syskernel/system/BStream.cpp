@@ -24,27 +24,6 @@ constexpr uint32_t W4_PIECE = 1u << 20;
 
 uint32_t w4Padding(uint32_t w4Length) { return (4 - (w4Length & 3u)) & 3u; }
 
-void PutBig32(uint8_t* pb, uint32_t w) {
-  pb[0] = static_cast<uint8_t>(w >> 24);
-  pb[1] = static_cast<uint8_t>(w >> 16);
-  pb[2] = static_cast<uint8_t>(w >> 8);
-  pb[3] = static_cast<uint8_t>(w);
-}
-
-void PutBig64(uint8_t* pb, uint64_t w) {
-  PutBig32(pb, static_cast<uint32_t>(w >> 32));
-  PutBig32(pb + 4, static_cast<uint32_t>(w));
-}
-
-uint32_t GetBig32(const uint8_t* pb) {
-  return (static_cast<uint32_t>(pb[0]) << 24) | (static_cast<uint32_t>(pb[1]) << 16) |
-         (static_cast<uint32_t>(pb[2]) << 8) | static_cast<uint32_t>(pb[3]);
-}
-
-uint64_t GetBig64(const uint8_t* pb) {
-  return (static_cast<uint64_t>(GetBig32(pb)) << 32) | GetBig32(pb + 4);
-}
-
 // Arrays of 4- and 8-byte elements: their bytes in one raw read or write
 // (in pieces of at most W4_PIECE bytes), turned around in place.
 template <class T>
@@ -100,38 +79,6 @@ void WriteWords(BStream& s, const T* p, uint32_t n) {
 
 // ---------------------------------------------------------------- writing
 
-BStream& BStream::operator<<(double d) {
-  uint64_t w;
-  std::memcpy(&w, &d, 8);
-  if (uint8_t* pb = pbRoom(8)) {
-    PutBig64(pb, w);
-    return *this;
-  }
-  return *this << w;
-}
-
-BStream& BStream::operator<<(float f) {
-  uint32_t w;
-  std::memcpy(&w, &f, 4);
-  if (uint8_t* pb = pbRoom(4)) {
-    PutBig32(pb, w);
-    return *this;
-  }
-  return *this << w;
-}
-
-BStream& BStream::operator<<(uint32_t w) {
-  if (uint8_t* pb = pbRoom(4)) {
-    PutBig32(pb, w);
-    return *this;
-  }
-  uint8_t ab[4];
-  PutBig32(ab, w);
-  WriteRaw(ab, 4);
-  return *this;
-}
-
-BStream& BStream::operator<<(int32_t i) { return BStream::operator<<(static_cast<uint32_t>(i)); }
 
 BStream& BStream::operator<<(uint16_t w) { return *this << static_cast<uint32_t>(w); }
 BStream& BStream::operator<<(int16_t i) { return *this << static_cast<int32_t>(i); }
@@ -199,17 +146,6 @@ BStream& BStream::Write(const char* p, uint32_t n) {
 
 BStream& BStream::operator<<(int64_t l) { return *this << static_cast<uint64_t>(l); }
 
-BStream& BStream::operator<<(uint64_t w) {
-  if (uint8_t* pb = pbRoom(8)) {
-    PutBig64(pb, w);
-    return *this;
-  }
-  uint8_t ab[8];
-  PutBig64(ab, w);
-  WriteRaw(ab, 8);
-  return *this;
-}
-
 BStream& BStream::operator<<(unsigned long long w) { return *this << static_cast<uint64_t>(w); }
 
 BStream& BStream::Write(const unsigned long long* p, uint32_t n) {
@@ -223,46 +159,6 @@ void BStream::WritePadded(const void* p, uint32_t n) {
 }
 
 // ---------------------------------------------------------------- reading
-
-BStream& BStream::operator>>(double& d) {
-  uint64_t w = 0;
-  if (const uint8_t* pb = pbTake(8)) {
-    w = GetBig64(pb);
-  } else {
-    *this >> w;
-  }
-  std::memcpy(&d, &w, 8);
-  return *this;
-}
-
-BStream& BStream::operator>>(float& f) {
-  uint32_t w = 0;
-  if (const uint8_t* pb = pbTake(4)) {
-    w = GetBig32(pb);
-  } else {
-    *this >> w;
-  }
-  std::memcpy(&f, &w, 4);
-  return *this;
-}
-
-BStream& BStream::operator>>(uint32_t& w) {
-  if (const uint8_t* pb = pbTake(4)) {
-    w = GetBig32(pb);
-    return *this;
-  }
-  uint8_t ab[4];
-  ReadRaw(ab, 4);
-  w = GetBig32(ab);
-  return *this;
-}
-
-BStream& BStream::operator>>(int32_t& i) {
-  uint32_t w = 0;
-  BStream::operator>>(w);
-  i = static_cast<int32_t>(w);
-  return *this;
-}
 
 BStream& BStream::operator>>(uint16_t& w) {
   uint32_t w4 = 0;
@@ -444,17 +340,6 @@ BStream& BStream::operator>>(int64_t& l) {
   uint64_t w = 0;
   *this >> w;
   l = static_cast<int64_t>(w);
-  return *this;
-}
-
-BStream& BStream::operator>>(uint64_t& w) {
-  if (const uint8_t* pb = pbTake(8)) {
-    w = GetBig64(pb);
-    return *this;
-  }
-  uint8_t ab[8];
-  ReadRaw(ab, 8);
-  w = GetBig64(ab);
   return *this;
 }
 

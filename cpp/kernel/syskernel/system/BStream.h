@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "kernel/syskernel/system/XTypes.h"
@@ -38,10 +39,20 @@ class BStream {
   BStream(const BStream&) = delete;
   BStream& operator=(const BStream&) = delete;
 
-  virtual BStream& operator<<(double d);
-  virtual BStream& operator<<(float f);
-  virtual BStream& operator<<(uint32_t w);
-  virtual BStream& operator<<(int32_t i);
+  // The most used scalars are defined here, so that a stream whose class
+  // is known where it is used reads and writes them without a call.
+  virtual BStream& operator<<(double d) {
+    uint64_t w;
+    std::memcpy(&w, &d, 8);
+    return PutWord(w);
+  }
+  virtual BStream& operator<<(float f) {
+    uint32_t w;
+    std::memcpy(&w, &f, 4);
+    return PutWord(w);
+  }
+  virtual BStream& operator<<(uint32_t w) { return PutWord(w); }
+  virtual BStream& operator<<(int32_t i) { return PutWord(static_cast<uint32_t>(i)); }
   virtual BStream& operator<<(uint16_t w);
   virtual BStream& operator<<(int16_t i);
   virtual BStream& operator<<(uint8_t w);
@@ -64,14 +75,28 @@ class BStream {
   // The medium writes n bytes as they are.
   virtual void WriteRaw(const void* p, uint32_t n) = 0;
   virtual BStream& operator<<(int64_t l);
-  virtual BStream& operator<<(uint64_t w);
+  virtual BStream& operator<<(uint64_t w) { return PutWord(w); }
   virtual BStream& operator<<(unsigned long long w);
   virtual BStream& Write(const unsigned long long* p, uint32_t n);
 
-  virtual BStream& operator>>(double& d);
-  virtual BStream& operator>>(float& f);
-  virtual BStream& operator>>(uint32_t& w);
-  virtual BStream& operator>>(int32_t& i);
+  virtual BStream& operator>>(double& d) {
+    const uint64_t w = GetWord<uint64_t>();
+    std::memcpy(&d, &w, 8);
+    return *this;
+  }
+  virtual BStream& operator>>(float& f) {
+    const uint32_t w = GetWord<uint32_t>();
+    std::memcpy(&f, &w, 4);
+    return *this;
+  }
+  virtual BStream& operator>>(uint32_t& w) {
+    w = GetWord<uint32_t>();
+    return *this;
+  }
+  virtual BStream& operator>>(int32_t& i) {
+    i = static_cast<int32_t>(GetWord<uint32_t>());
+    return *this;
+  }
   virtual BStream& operator>>(uint16_t& w);
   virtual BStream& operator>>(int16_t& i);
   virtual BStream& operator>>(uint8_t& w);
@@ -100,7 +125,10 @@ class BStream {
   // The medium delivers the next n bytes.
   virtual void ReadRaw(void* p, uint32_t n) = 0;
   virtual BStream& operator>>(int64_t& l);
-  virtual BStream& operator>>(uint64_t& w);
+  virtual BStream& operator>>(uint64_t& w) {
+    w = GetWord<uint64_t>();
+    return *this;
+  }
   virtual BStream& operator>>(unsigned long long& w);
   virtual BStream& Read(unsigned long long* p, uint32_t n);
   // The medium flushes its buffered output.
@@ -148,6 +176,39 @@ class BStream {
     const bool b = ppbPut && ppbPutEnd;
     _ppbPut = b ? ppbPut : &_pbNone;
     _ppbPutEnd = b ? ppbPutEnd : &_pbNone;
+  }
+
+  // A 4- or 8-byte word in big-endian order: from the lent buffer, else
+  // through the medium.
+  template <class W>
+  W GetWord() {
+    uint8_t ab[sizeof(W)];
+    const uint8_t* pb = pbTake(sizeof(W));
+    if (!pb) {
+      ReadRaw(ab, sizeof(W));
+      pb = ab;
+    }
+    W w;
+    std::memcpy(&w, pb, sizeof(W));
+    if constexpr (sizeof(W) == 4) {
+      return __builtin_bswap32(w);
+    } else {
+      return __builtin_bswap64(w);
+    }
+  }
+  template <class W>
+  BStream& PutWord(W w) {
+    if constexpr (sizeof(W) == 4) {
+      w = __builtin_bswap32(w);
+    } else {
+      w = __builtin_bswap64(w);
+    }
+    if (uint8_t* pb = pbRoom(sizeof(W))) {
+      std::memcpy(pb, &w, sizeof(W));
+    } else {
+      WriteRaw(&w, sizeof(W));
+    }
+    return *this;
   }
 
   // The next n bytes of a lent buffer (taken), or null.

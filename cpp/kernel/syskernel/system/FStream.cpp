@@ -430,6 +430,11 @@ char AFStream::GetChar() {
   return c;
 }
 
+uint64_t AFStream::w8MediumRemaining() {
+  const uint64_t w8 = w8RemainingBytes();
+  return w8 == BStream::W8_UNKNOWN ? W8_UNKNOWN : w8;
+}
+
 // ---------------------------------------------------------------- BFStream
 
 BFStream::BFStream(const char* pcPath, int iMode) : BStream(), FStream(pcPath, iMode) { Lend(); }

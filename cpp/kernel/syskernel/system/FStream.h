@@ -128,6 +128,7 @@ class AFStream : public AStream, public FStream {
   void PutChar(char c) override;
   void Write(const void* pData, uint32_t w4Count) override;
   char GetChar() override;
+  uint64_t w8MediumRemaining() override;
   using AStream::Write;
   using AStream::operator<<;
   using AStream::operator>>;

@@ -316,3 +316,23 @@ TEST_F(AStreamTest, SkipSetAndWhiteSpace) {
   EXPECT_THROW(t >> i, Exception*);
   rMsgStack().Clear();
 }
+
+// The characters still to be read bound a stored count before anything is
+// allocated for it.
+TEST_F(AStreamTest, RemainingCharactersBoundStoredCounts) {
+  ASStream s("3 abc");
+  EXPECT_EQ(s.w8Remaining(), 5u);
+  int32_t i = 0;
+  s >> i;
+  EXPECT_EQ(i, 3);
+  const uint64_t w8 = s.w8Remaining();
+  EXPECT_GE(w8, 3u);
+  EXPECT_LE(w8, 4u);  // the separator may be read already
+  EXPECT_TRUE(s.bMayHold(1, 3));
+  EXPECT_FALSE(s.bMayHold(3, 2));
+  std::string sToken;
+  s >> sToken;
+  EXPECT_EQ(s.w8Remaining(), 0u);
+  ASStream out;
+  EXPECT_EQ(out.w8Remaining(), 0u);
+}

@@ -321,3 +321,15 @@ TEST_F(FStreamTest, DamagedLengthInAFileOpenedForReadingAndWritingIsRefusedUpFro
   EXPECT_EQ(e.sModule, "BStream");
   EXPECT_EQ(e.iLine, 528);
 }
+
+TEST_F(FStreamTest, TextFileKnowsTheCharactersRemaining) {
+  FileWrite(sPath("n.txt"), "12 abcdef\n");
+  AFStream in(sPath("n.txt").c_str(), FStream::FS_READ);
+  EXPECT_EQ(in.w8Remaining(), 10u);
+  int32_t i = 0;
+  in >> i;
+  EXPECT_LE(in.w8Remaining(), 8u);
+  EXPECT_FALSE(in.bMayHold(static_cast<uint64_t>(i), 1));
+  AFStream out(sPath("o.txt").c_str(), FStream::FS_WRITE);
+  EXPECT_EQ(out.w8Remaining(), AStream::W8_UNKNOWN);
+}
