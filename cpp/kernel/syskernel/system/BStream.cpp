@@ -206,11 +206,45 @@ char* BStream::ReadStringBlock(uint32_t& rw4Length, int iLine) {
   uint32_t w4Length = 0;
   *this >> w4Length;
   rw4Length = w4Length;
-  // A length beyond what the medium can still deliver is damage, not a
-  // reason to allocate.
+  return ReadStringBody(w4Length, iLine);
+}
+
+// A length beyond what the medium can still deliver is damage, not a reason
+// to allocate.
+void BStream::CheckStringLength(uint32_t w4Length, int iLine) {
   const uint64_t w8Remaining = this->w8Remaining();
   const uint64_t w8Needed = static_cast<uint64_t>(w4Length) + w4Padding(w4Length);
   if (w8Remaining != W8_UNKNOWN && w8Needed > w8Remaining) StringTooLong(iLine);
+}
+
+// A short text is read with its padding in one piece into a buffer on the
+// stack; a longer one into a heap block.
+template <class Assign>
+void BStream::ReadString(int iLine, Assign assign) {
+  uint32_t w4Length = 0;
+  *this >> w4Length;
+  if (w4Length <= W4_SHORT_STRING) {
+    CheckStringLength(w4Length, iLine);
+    char ac[W4_SHORT_STRING + 4];
+    const uint32_t w4Stored = w4Length + w4Padding(w4Length);
+    if (w4Stored) ReadRaw(ac, w4Stored);
+    ac[w4Length] = '\0';
+    assign(ac);
+    return;
+  }
+  char* pcBlock = ReadStringBody(w4Length, iLine);
+  try {
+    assign(pcBlock);
+  } catch (...) {
+    MemFree(pcBlock);
+    throw;
+  }
+  MemFree(pcBlock);
+}
+
+char* BStream::ReadStringBody(uint32_t w4Length, int iLine) {
+  CheckStringLength(w4Length, iLine);
+  const uint64_t w8Remaining = this->w8Remaining();
 
   const size_t nFirst = (w8Remaining == W8_UNKNOWN && w4Length > W4_PIECE) ? W4_PIECE : w4Length;
   char* pcBlock = static_cast<char*>(MemMalloc(nFirst + 1));
@@ -242,19 +276,13 @@ char* BStream::ReadStringBlock(uint32_t& rw4Length, int iLine) {
 }
 
 BStream& BStream::operator>>(Strg& r) {
-  uint32_t w4Length = 0;
-  char* pcBlock = ReadStringBlock(w4Length, LINE_STRING);
   // The text up to a first zero byte (a Strg holds no zero bytes).
-  r = pcBlock;
-  MemFree(pcBlock);
+  ReadString(LINE_STRING, [&r](const char* pc) { r = pc; });
   return *this;
 }
 
 BStream& BStream::operator>>(std::string& s) {
-  uint32_t w4Length = 0;
-  char* pcBlock = ReadStringBlock(w4Length, LINE_STRING);
-  s.assign(pcBlock);
-  MemFree(pcBlock);
+  ReadString(LINE_STRING, [&s](const char* pc) { s.assign(pc); });
   return *this;
 }
 

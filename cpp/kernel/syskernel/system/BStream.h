@@ -227,6 +227,12 @@ class BStream {
   }
 
  private:
+  static constexpr uint32_t W4_SHORT_STRING = 252;
+  void CheckStringLength(uint32_t w4Length, int iLine);
+  char* ReadStringBody(uint32_t w4Length, int iLine);
+  template <class Assign>
+  void ReadString(int iLine, Assign assign);
+
   // Nothing lent: empty fields of the stream itself.
   uint8_t* _pbNone = nullptr;
   uint32_t _w4None = 0;

@@ -280,3 +280,35 @@ TEST_F(BStreamTest, StoredCountsAreCheckedAgainstTheMedium) {
   UnsizedMedium unsized(ab);
   EXPECT_TRUE(unsized.bMayHold(UINT64_MAX, 8));  // cannot tell
 }
+
+TEST_F(BStreamTest, StringsOfEveryLengthReadBackOnEveryMedium) {
+  std::vector<std::string> aTexts;
+  for (size_t n : {0, 1, 3, 4, 5, 251, 252, 253, 256, 1000, 70000}) {
+    std::string s(n, 'x');
+    for (size_t k = 0; k < n; ++k) s[k] = static_cast<char>('a' + k % 26);
+    aTexts.push_back(s);
+  }
+  const Bytes ab = Written([&](BStream& s) {
+    for (const std::string& t : aTexts) s << t;
+    s << int32_t{42};
+  });
+  for (int iMedium = 0; iMedium < 2; ++iMedium) {
+    SCOPED_TRACE(iMedium);
+    BMStream mem(ab.data(), static_cast<uint32_t>(ab.size()));
+    UnsizedMedium unsized(ab);
+    BStream& s = iMedium == 0 ? static_cast<BStream&>(mem) : unsized;
+    for (const std::string& t : aTexts) {
+      Strg str;
+      s >> str;
+      ASSERT_EQ(std::string(str.pcStr()), t);
+    }
+    int32_t i = 0;
+    s >> i;
+    EXPECT_EQ(i, 42);
+  }
+  // A short text cut off in its padding is the medium's read error.
+  UnsizedMedium cut({0, 0, 0, 5, 'a', 'b', 'c', 'd', 'e', 0});
+  Strg str;
+  auto e = ExpectFileError([&] { cut >> str; }, FILE_ERR_READ);
+  EXPECT_EQ(e.sModule, "UnsizedMedium");
+}
