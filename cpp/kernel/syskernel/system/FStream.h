@@ -49,7 +49,8 @@ class FStream {
   void Close();
   // Reads exactly w4Count bytes.
   void Read(void* pBuffer, uint32_t w4Count) {
-    if (w4Count <= _w4GetEnd - _w4Get) {
+    // 1 <= w4Count <= buffered bytes (0 goes the slow way, which does nothing).
+    if (w4Count - 1u < _w4GetEnd - _w4Get) {
       std::memcpy(pBuffer, _pbBuffer + _w4Get, w4Count);
       _w4Get += w4Count;
       return;
