@@ -1,5 +1,6 @@
 #include "platform/storage/CompoundFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -10,6 +11,7 @@
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -17,8 +19,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -26,6 +30,8 @@
 
 #include "platform/os/CodePageConv.h"
 #include "platform/os/Path.h"
+#include "platform/storage/DirectoryTree.h"
+#include "platform/storage/NameCase.h"
 
 namespace platform::storage {
 
@@ -67,29 +73,6 @@ bool bDeniesRead(uint32_t w4Mode) {
 bool bDeniesWrite(uint32_t w4Mode) {
   const uint32_t s = w4Mode & MODE_SHARE;
   return s == STGM_SHARE_DENY_WRITE || s == STGM_SHARE_EXCLUSIVE;
-}
-
-// Upper case of a name unit, as the format compares names: ASCII, Latin-1
-// and Latin Extended-A (which hold every letter of code page 1252).
-char16_t NameUpper(char16_t c) {
-  if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
-  if (c < 0xE0) return c;
-  if (c <= 0xFE) return c == 0xF7 ? c : static_cast<char16_t>(c - 32);
-  if (c == 0xFF) return 0x178;
-  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return static_cast<char16_t>(c & ~1u);
-  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1u) ? c : static_cast<char16_t>(c - 1);
-  return c;
-}
-
-// Order of names within a storage: shorter first, then by upper-cased units.
-int NameCompare(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const char16_t ca = NameUpper(a[i]);
-    const char16_t cb = NameUpper(b[i]);
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return 0;
 }
 
 StgResult CheckName(std::u16string_view sName) {
@@ -440,15 +423,105 @@ StgResult WriteChildren(GsfOutfile* pParent, Node& rNode, GsfOutput* pSink) {
   return STG_OK;
 }
 
-// Writes the whole document to its file (beside it, then renamed over it).
-StgResult WriteDocument(Document& d) {
-  GError* pErr = nullptr;
-  GsfOutput* pSink = gsf_output_stdio_new(d.sSystemPath.c_str(), &pErr);
-  if (!pSink) {
-    const StgResult r = FromOutputError(pErr);
-    if (pErr) g_error_free(pErr);
-    return r;
+// ------------------------------------------------------------------ saving
+//
+// A document is written to a hidden temporary file beside it, named after the
+// document ("." + name + ".save~" + six characters), which is flushed to the
+// medium, renamed over the document, and then the directory is flushed as
+// well: after a crash or a power loss the document is the old one or the new
+// one, whole. The writer holds an exclusive lock on its temporary file, so a
+// temporary file nobody holds is left over from a save that was killed; the
+// next save or open of the document removes it.
+
+constexpr const char* SAVE_MARK = ".save~";
+constexpr size_t SAVE_UNIQUE = 6;
+
+std::string BaseNameOf(const std::string& sPath) {
+  const size_t i = sPath.rfind('/');
+  return i == std::string::npos ? sPath : sPath.substr(i + 1);
+}
+
+// The start of the names of the document's temporary files.
+std::string TemporaryPrefix(const std::string& sTarget) {
+  std::string s = "." + BaseNameOf(sTarget);
+  const size_t nRoom = NAME_MAX - std::strlen(SAVE_MARK) - SAVE_UNIQUE;
+  if (s.size() > nRoom) s.resize(nRoom);
+  return s + SAVE_MARK;
+}
+
+// The file a save replaces: the target of a symbolic link, else the path.
+std::string SaveTarget(const std::string& sSystemPath) {
+  struct stat st;
+  if (lstat(sSystemPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* pc = realpath(sSystemPath.c_str(), nullptr)) {
+      std::string s(pc);
+      std::free(pc);
+      return s;
+    }
   }
+  return sSystemPath;
+}
+
+void RemoveStaleTemporaries(const std::string& sTarget) {
+  const std::string sPrefix = TemporaryPrefix(sTarget);
+  DIR* pDir = opendir(DirectoryOf(sTarget).c_str());
+  if (!pDir) return;
+  const int fdDir = dirfd(pDir);
+  while (const dirent* pEntry = readdir(pDir)) {
+    const std::string_view sName(pEntry->d_name);
+    if (sName.size() != sPrefix.size() + SAVE_UNIQUE || sName.substr(0, sPrefix.size()) != sPrefix) continue;
+    const int fd = openat(fdDir, pEntry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat stOpen, stNamed;
+    // Not held by a writer, and still the file of that name: left over.
+    if (fstat(fd, &stOpen) == 0 && S_ISREG(stOpen.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(fdDir, pEntry->d_name, &stNamed, AT_SYMLINK_NOFOLLOW) == 0 && stNamed.st_ino == stOpen.st_ino &&
+        stNamed.st_dev == stOpen.st_dev)
+      unlinkat(fdDir, pEntry->d_name, 0);
+    close(fd);
+  }
+  closedir(pDir);
+}
+
+// A new temporary file for the document, locked; its descriptor and path.
+StgResult CreateTemporary(const std::string& sTarget, int& rfd, std::string& rsTemp) {
+  static const char acDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string sDir = DirectoryOf(sTarget);
+  const std::string sStart = (sTarget.find('/') == std::string::npos ? std::string() : sDir + "/") +
+                             TemporaryPrefix(sTarget);
+  static uint64_t w8Counter = 0;
+  for (int iTry = 0; iTry < 100; ++iTry) {
+    uint64_t w8 = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(time(nullptr)) ^
+                  (++w8Counter * 0x9E3779B97F4A7C15ull) ^ reinterpret_cast<uintptr_t>(&rfd);
+    std::string s = sStart;
+    for (size_t k = 0; k < SAVE_UNIQUE; ++k) {
+      s.push_back(acDigits[w8 % (sizeof acDigits - 1)]);
+      w8 /= sizeof acDigits - 1;
+    }
+    const int fd = open(s.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return FromErrno(errno, true);
+    }
+    struct stat st;
+    // Removed by a cleaner between creation and locking: take another name.
+    if (flock(fd, LOCK_EX) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0) {
+      close(fd);
+      continue;
+    }
+    rfd = fd;
+    rsTemp = std::move(s);
+    return STG_OK;
+  }
+  return STG_E_CANTSAVE;
+}
+
+void (*g_pfBeforeRename)() = nullptr;
+
+// Writes the compound file of the document to the descriptor.
+StgResult WriteCompound(Document& d, FILE* pf, const std::string& sTemp) {
+  GsfOutput* pSink = gsf_output_stdio_new_FILE(sTemp.c_str(), pf, TRUE);
+  if (!pSink) return STG_E_CANTSAVE;
   GsfOutfile* pFile = gsf_outfile_msole_new(pSink);
   StgResult r = STG_OK;
   if (!pFile) {
@@ -462,18 +535,47 @@ StgResult WriteDocument(Document& d) {
     } catch (const std::bad_alloc&) {
       r = STG_E_INSUFFICIENTMEMORY;
     }
-    // A failed write must not replace the file: with an error on the sink
-    // the library drops its temporary file instead of renaming it.
-    if (r != STG_OK && !gsf_output_error(pSink)) gsf_output_set_error(pSink, 0, "write abandoned");
     gsf_output_close(GSF_OUTPUT(pFile));
     g_object_unref(pFile);
   }
-  if (!gsf_output_is_closed(pSink)) {
-    if (r != STG_OK && !gsf_output_error(pSink)) gsf_output_set_error(pSink, 0, "write abandoned");
-    gsf_output_close(pSink);
-  }
+  if (!gsf_output_is_closed(pSink)) gsf_output_close(pSink);
   if (r == STG_OK) r = SinkState(pSink);
   g_object_unref(pSink);
+  return r;
+}
+
+// Writes the whole document to its file (beside it, then renamed over it).
+StgResult WriteDocument(Document& d) {
+  const std::string sTarget = SaveTarget(d.sSystemPath);
+  RemoveStaleTemporaries(sTarget);
+  int fd = -1;
+  std::string sTemp;
+  StgResult r = CreateTemporary(sTarget, fd, sTemp);
+  if (r != STG_OK) return r;
+  // The new file keeps the old one's permissions.
+  struct stat st;
+  if (stat(sTarget.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
+  FILE* pf = fdopen(fd, "w+b");
+  if (!pf) {
+    r = FromErrno(errno, true);
+    close(fd);
+    unlink(sTemp.c_str());
+    return r;
+  }
+  r = WriteCompound(d, pf, sTemp);
+  if (r == STG_OK && fflush(pf) != 0) r = FromErrno(errno, true);
+  if (r == STG_OK) r = BalanceDirectoryTree(fd);
+  if (r == STG_OK && fsync(fd) != 0) r = FromErrno(errno, true);
+  if (r == STG_OK && g_pfBeforeRename) g_pfBeforeRename();
+  if (r == STG_OK && rename(sTemp.c_str(), sTarget.c_str()) != 0) r = FromErrno(errno, true);
+  if (r != STG_OK) unlink(sTemp.c_str());
+  fclose(pf);  // releases the lock
+  if (r != STG_OK) return r;
+  // The rename reaches the medium with the directory.
+  const int fdDir = open(DirectoryOf(sTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fdDir < 0) return FromErrno(errno, true);
+  if (fsync(fdDir) != 0 && errno != EINVAL) r = FromErrno(errno, true);
+  close(fdDir);
   return r;
 }
 
@@ -995,6 +1097,7 @@ StgResult StgOpenStorage(const char* pcPath, uint32_t w4Mode, std::unique_ptr<Co
     if (bWrites(w4Mode) && (r = CheckWritable(sSystem, true)) != STG_OK) return r;
     const std::string sKey = ShareKey(sSystem);
     if (bShareConflict(sKey, w4Mode)) return STG_E_SHAREVIOLATION;
+    RemoveStaleTemporaries(SaveTarget(sSystem));
 
     GError* pErr = nullptr;
     GsfInput* pInput = gsf_input_stdio_new(sSystem.c_str(), &pErr);
@@ -1201,5 +1304,7 @@ StgResult CompObjDecode(std::string_view sBytes, uint16_t& rw2ClipFormat, std::u
 }
 
 void SetMediumLimitForTests(uint64_t w8Bytes) { g_w8MediumLimit = w8Bytes; }
+
+void SetBeforeRenameHookForTests(void (*pf)()) { g_pfBeforeRename = pf; }
 
 }  // namespace platform::storage

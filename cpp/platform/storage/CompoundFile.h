@@ -1,7 +1,8 @@
 // Compound files: the published Compound File Binary format of structured
 // storage. A file holds a root storage; storages hold further storages and
 // streams, each element named (at most 31 UTF-16 units, no '/', '\', ':' or
-// '!'; names compare without regard to letter case).
+// '!'; names compare without regard to letter case, by the upper case of
+// every UTF-16 unit: see NameCase.h).
 //
 // The operations follow the structured-storage functions the program was
 // written against: result codes, open-mode flags, element types and the
@@ -10,8 +11,11 @@
 // A document is kept in memory while it is open: the tree of storages and
 // streams is read from the file when it is opened (stream contents on first
 // use) and written as a whole when the root storage is committed or closed.
-// The file is written beside its final name and renamed over it, so a failed
-// write leaves the old file whole. Elements can be created, released and
+// The file is written beside its final name, flushed to the medium and
+// renamed over it, so a failed or interrupted write (even a power loss)
+// leaves the old file whole; a temporary file left by a killed save is
+// removed at the next save or open of the document. The directory of every
+// storage is written as a balanced tree. Elements can be created, released and
 // opened again (also for writing) as often as wanted while the root storage
 // is open; once the root storage is closed, its remaining storages and
 // streams answer STG_E_REVERTED.
@@ -251,5 +255,8 @@ StgResult CompObjDecode(std::string_view sBytes, uint16_t& rw2ClipFormat, std::u
 // Tests: the largest total stream size a document may reach before writes
 // give STG_E_MEDIUMFULL (0: only the free space of the volume counts).
 void SetMediumLimitForTests(uint64_t w8Bytes);
+// Tests: a function called while a document is saved, after its temporary
+// file is complete and before it replaces the document (null: none).
+void SetBeforeRenameHookForTests(void (*pf)());
 
 }  // namespace platform::storage

@@ -52,12 +52,16 @@ AStream& operator<<(AStream& s, const DisplayModes& d) {
   return s;
 }
 
+// Records are read into a copy, so that a damaged one leaves the record as
+// it was.
 AStream& operator>>(AStream& s, DisplayModes& d) {
-  s >> d._cColor >> d._fWidth;
-  d._w1Style = w1Read16(s);
-  d._w1Rank = w1Read16(s);
-  d._w1Visible = w1Read16(s);
-  d._w1Pickable = w1Read16(s);
+  DisplayModes t(d);
+  s >> t._cColor >> t._fWidth;
+  t._w1Style = w1Read16(s);
+  t._w1Rank = w1Read16(s);
+  t._w1Visible = w1Read16(s);
+  t._w1Pickable = w1Read16(s);
+  d = t;
   return s;
 }
 
@@ -68,11 +72,13 @@ BStream& operator<<(BStream& s, const DisplayModes& d) {
 }
 
 BStream& operator>>(BStream& s, DisplayModes& d) {
-  s >> d._cColor >> d._fWidth;
-  d._w1Style = w1Read16(s);
-  d._w1Rank = w1Read16(s);
-  d._w1Visible = w1Read16(s);
-  d._w1Pickable = w1Read16(s);
+  DisplayModes t(d);
+  s >> t._cColor >> t._fWidth;
+  t._w1Style = w1Read16(s);
+  t._w1Rank = w1Read16(s);
+  t._w1Visible = w1Read16(s);
+  t._w1Pickable = w1Read16(s);
+  d = t;
   return s;
 }
 
@@ -270,7 +276,9 @@ AStream& operator<<(AStream& s, const LightData& l) {
 }
 
 AStream& operator>>(AStream& s, LightData& l) {
-  ReadLight(s, l);
+  LightData t(l);
+  ReadLight(s, t);
+  l = t;
   return s;
 }
 
@@ -280,7 +288,9 @@ BStream& operator<<(BStream& s, const LightData& l) {
 }
 
 BStream& operator>>(BStream& s, LightData& l) {
-  ReadLight(s, l);
+  LightData t(l);
+  ReadLight(s, t);
+  l = t;
   return s;
 }
 
@@ -342,7 +352,9 @@ AStream& operator<<(AStream& s, const SceneBackground& b) {
 }
 
 AStream& operator>>(AStream& s, SceneBackground& b) {
-  ReadBackground(s, b);
+  SceneBackground t(b);
+  ReadBackground(s, t);
+  b = t;
   return s;
 }
 
@@ -352,6 +364,8 @@ BStream& operator<<(BStream& s, const SceneBackground& b) {
 }
 
 BStream& operator>>(BStream& s, SceneBackground& b) {
-  ReadBackground(s, b);
+  SceneBackground t(b);
+  ReadBackground(s, t);
+  b = t;
   return s;
 }

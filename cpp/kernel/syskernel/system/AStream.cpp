@@ -45,6 +45,13 @@ constexpr size_t W_MAX_FLOAT_TOKEN = 100;
 
 bool bIsEnd(char c) { return c == AStream::C_EOF; }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace
 
 AStream::AStream()
@@ -158,6 +165,12 @@ void AStream::FilterChar(char c) {
     c = Cp1252ToUpper(c);
   }
   if (_iCharFlags & CHAR_ESCAPE) {
+    // The end-of-data character would end the text on reading: it is
+    // written as a hexadecimal escape, which the reader turns back.
+    if (c == C_EOF) {
+      _sBuffer += "\\x1A";
+      return;
+    }
     char cEscape = 0;
     switch (c) {
       case 7: cEscape = 'a'; break;
@@ -433,6 +446,18 @@ char AStream::PeekChar() {
   return _cPushBack;
 }
 
+uint64_t AStream::w8Remaining() {
+  const uint64_t w8 = w8MediumRemaining();
+  if (w8 == W8_UNKNOWN) return W8_UNKNOWN;
+  return w8 + ((_bPushed && _cPushBack != C_EOF) ? 1 : 0);
+}
+
+bool AStream::bMayHold(uint64_t w8Count, uint64_t w8CharsEach) {
+  const uint64_t w8 = w8Remaining();
+  if (w8 == W8_UNKNOWN || w8CharsEach == 0) return true;
+  return w8Count <= w8 / w8CharsEach;
+}
+
 char AStream::TakeChar() {
   if (_bPushed) {
     _bPushed = false;
@@ -688,13 +713,33 @@ void AStream::ReadQuotedText(std::string& rText, uint32_t w4Limit) {
         case 'r': c = 13; break;
         case 't': c = 9; break;
         case 'v': c = 11; break;
+        case 'x': {
+          // "\x" and two hexadecimal digits is that character; otherwise
+          // the characters stand for themselves.
+          const int iHigh = HexDigit(PeekChar());
+          if (iHigh < 0) break;
+          const char cHigh = TakeChar();
+          const int iLow = HexDigit(PeekChar());
+          if (iLow < 0) {
+            AppendLimited(rText, 'x', w4Limit);
+            c = cHigh;
+            break;
+          }
+          TakeChar();
+          c = static_cast<char>(iHigh * 16 + iLow);
+          break;
+        }
         default: break;
       }
     }
-    if (w4Limit > 0 && rText.size() + 1 >= w4Limit) ReadError(ErrFileReadStr, LINE_STR);
-    rText += c;
+    AppendLimited(rText, c, w4Limit);
   }
   ConsumeSeparator();
+}
+
+void AStream::AppendLimited(std::string& rText, char c, uint32_t w4Limit) {
+  if (w4Limit > 0 && rText.size() + 1 >= w4Limit) ReadError(ErrFileReadStr, LINE_STR);
+  rText += c;
 }
 
 AStream& AStream::ReadQuoted(Strg& r) {
@@ -741,6 +786,8 @@ void ASStream::Write(const void* pData, uint32_t w4Count) {
   const char* pc = static_cast<const char*>(pData);
   for (uint32_t i = 0; i < w4Count; ++i) PutChar(pc[i]);
 }
+
+uint64_t ASStream::w8MediumRemaining() { return _iReadMode && _w4Pos < _w4End ? _w4End - _w4Pos : 0; }
 
 char ASStream::GetChar() {
   if (!_iReadMode) {

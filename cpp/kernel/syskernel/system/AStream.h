@@ -48,6 +48,16 @@ class AStream {
   virtual void PutChar(char c) = 0;
   virtual void Write(const void* pData, uint32_t w4Count) = 0;
   virtual char GetChar() = 0;
+  // Characters the medium can still deliver by GetChar (the end-of-data
+  // character not counted), or W8_UNKNOWN when it cannot tell.
+  virtual uint64_t w8MediumRemaining() { return W8_UNKNOWN; }
+
+  static constexpr uint64_t W8_UNKNOWN = UINT64_MAX;
+  // Characters still to be read (one read ahead included), or W8_UNKNOWN:
+  // a stored count of items that each take at least w8CharsEach characters
+  // is bounded by it (bMayHold).
+  uint64_t w8Remaining();
+  bool bMayHold(uint64_t w8Count, uint64_t w8CharsEach);
 
   // Settings: each stores its argument and returns the previous value.
   char SetSeparator(char c);
@@ -158,6 +168,7 @@ class AStream {
   // Reads a quoted text; with w4Limit > 0 a text of w4Limit or more
   // characters is an error.
   void ReadQuotedText(std::string& rText, uint32_t w4Limit);
+  void AppendLimited(std::string& rText, char c, uint32_t w4Limit);
 };
 
 // Manipulators.
@@ -177,6 +188,7 @@ class ASStream : public AStream {
   void PutChar(char c) override;
   void Write(const void* pData, uint32_t w4Count) override;
   char GetChar() override;
+  uint64_t w8MediumRemaining() override;
   using AStream::Write;
 
   const char* pcText() const { return _sText.c_str(); }

@@ -24,25 +24,50 @@ constexpr uint32_t W4_PIECE = 1u << 20;
 
 uint32_t w4Padding(uint32_t w4Length) { return (4 - (w4Length & 3u)) & 3u; }
 
-void PutBig32(uint8_t* pb, uint32_t w) {
-  pb[0] = static_cast<uint8_t>(w >> 24);
-  pb[1] = static_cast<uint8_t>(w >> 16);
-  pb[2] = static_cast<uint8_t>(w >> 8);
-  pb[3] = static_cast<uint8_t>(w);
+// Arrays of 4- and 8-byte elements: their bytes in one raw read or write
+// (in pieces of at most W4_PIECE bytes), turned around in place.
+template <class T>
+void SwapWords(T* p, uint32_t n) {
+  static_assert(sizeof(T) == 4 || sizeof(T) == 8);
+  for (uint32_t i = 0; i < n; ++i) {
+    if constexpr (sizeof(T) == 4) {
+      uint32_t w;
+      std::memcpy(&w, p + i, 4);
+      w = __builtin_bswap32(w);
+      std::memcpy(p + i, &w, 4);
+    } else {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      w = __builtin_bswap64(w);
+      std::memcpy(p + i, &w, 8);
+    }
+  }
 }
 
-void PutBig64(uint8_t* pb, uint64_t w) {
-  PutBig32(pb, static_cast<uint32_t>(w >> 32));
-  PutBig32(pb + 4, static_cast<uint32_t>(w));
+template <class T>
+void ReadWords(BStream& s, T* p, uint32_t n) {
+  constexpr uint32_t W4_MAX_ELEMENTS = W4_PIECE / sizeof(T);
+  while (n > 0) {
+    const uint32_t k = n < W4_MAX_ELEMENTS ? n : W4_MAX_ELEMENTS;
+    s.ReadRaw(p, static_cast<uint32_t>(k * sizeof(T)));
+    SwapWords(p, k);
+    p += k;
+    n -= k;
+  }
 }
 
-uint32_t GetBig32(const uint8_t* pb) {
-  return (static_cast<uint32_t>(pb[0]) << 24) | (static_cast<uint32_t>(pb[1]) << 16) |
-         (static_cast<uint32_t>(pb[2]) << 8) | static_cast<uint32_t>(pb[3]);
-}
-
-uint64_t GetBig64(const uint8_t* pb) {
-  return (static_cast<uint64_t>(GetBig32(pb)) << 32) | GetBig32(pb + 4);
+template <class T>
+void WriteWords(BStream& s, const T* p, uint32_t n) {
+  constexpr uint32_t W4_CHUNK = 1024;
+  T aBuffer[W4_CHUNK];
+  while (n > 0) {
+    const uint32_t k = n < W4_CHUNK ? n : W4_CHUNK;
+    std::memcpy(aBuffer, p, k * sizeof(T));
+    SwapWords(aBuffer, k);
+    s.WriteRaw(aBuffer, static_cast<uint32_t>(k * sizeof(T)));
+    p += k;
+    n -= k;
+  }
 }
 
 [[noreturn]] void StringTooLong(int iLine) {
@@ -54,31 +79,6 @@ uint64_t GetBig64(const uint8_t* pb) {
 
 // ---------------------------------------------------------------- writing
 
-BStream& BStream::operator<<(double d) {
-  uint64_t w;
-  std::memcpy(&w, &d, 8);
-  return *this << w;
-}
-
-BStream& BStream::operator<<(float f) {
-  uint32_t w;
-  std::memcpy(&w, &f, 4);
-  return *this << w;
-}
-
-BStream& BStream::operator<<(uint32_t w) {
-  uint8_t ab[4];
-  PutBig32(ab, w);
-  WriteRaw(ab, 4);
-  return *this;
-}
-
-BStream& BStream::operator<<(int32_t i) {
-  uint8_t ab[4];
-  PutBig32(ab, static_cast<uint32_t>(i));
-  WriteRaw(ab, 4);
-  return *this;
-}
 
 BStream& BStream::operator<<(uint16_t w) { return *this << static_cast<uint32_t>(w); }
 BStream& BStream::operator<<(int16_t i) { return *this << static_cast<int32_t>(i); }
@@ -104,27 +104,27 @@ BStream& BStream::operator<<(const std::string& s) { return *this << s.c_str(); 
 BStream& BStream::operator<<(bool b) { return *this << static_cast<int32_t>(b ? 1 : 0); }
 
 BStream& BStream::Write(const double* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this << p[i];
+  WriteWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Write(const float* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this << p[i];
+  WriteWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Write(const uint64_t* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this << p[i];
+  WriteWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Write(const int64_t* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this << p[i];
+  WriteWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Write(const uint32_t* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this << p[i];
+  WriteWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Write(const int32_t* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this << p[i];
+  WriteWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Write(const uint16_t* p, uint32_t n) {
@@ -146,13 +146,6 @@ BStream& BStream::Write(const char* p, uint32_t n) {
 
 BStream& BStream::operator<<(int64_t l) { return *this << static_cast<uint64_t>(l); }
 
-BStream& BStream::operator<<(uint64_t w) {
-  uint8_t ab[8];
-  PutBig64(ab, w);
-  WriteRaw(ab, 8);
-  return *this;
-}
-
 BStream& BStream::operator<<(unsigned long long w) { return *this << static_cast<uint64_t>(w); }
 
 BStream& BStream::Write(const unsigned long long* p, uint32_t n) {
@@ -166,34 +159,6 @@ void BStream::WritePadded(const void* p, uint32_t n) {
 }
 
 // ---------------------------------------------------------------- reading
-
-BStream& BStream::operator>>(double& d) {
-  uint64_t w = 0;
-  *this >> w;
-  std::memcpy(&d, &w, 8);
-  return *this;
-}
-
-BStream& BStream::operator>>(float& f) {
-  uint32_t w = 0;
-  *this >> w;
-  std::memcpy(&f, &w, 4);
-  return *this;
-}
-
-BStream& BStream::operator>>(uint32_t& w) {
-  uint8_t ab[4];
-  ReadRaw(ab, 4);
-  w = GetBig32(ab);
-  return *this;
-}
-
-BStream& BStream::operator>>(int32_t& i) {
-  uint8_t ab[4];
-  ReadRaw(ab, 4);
-  i = static_cast<int32_t>(GetBig32(ab));
-  return *this;
-}
 
 BStream& BStream::operator>>(uint16_t& w) {
   uint32_t w4 = 0;
@@ -241,11 +206,45 @@ char* BStream::ReadStringBlock(uint32_t& rw4Length, int iLine) {
   uint32_t w4Length = 0;
   *this >> w4Length;
   rw4Length = w4Length;
-  // A length beyond what the medium can still deliver is damage, not a
-  // reason to allocate.
+  return ReadStringBody(w4Length, iLine);
+}
+
+// A length beyond what the medium can still deliver is damage, not a reason
+// to allocate.
+void BStream::CheckStringLength(uint32_t w4Length, int iLine) {
   const uint64_t w8Remaining = this->w8Remaining();
   const uint64_t w8Needed = static_cast<uint64_t>(w4Length) + w4Padding(w4Length);
   if (w8Remaining != W8_UNKNOWN && w8Needed > w8Remaining) StringTooLong(iLine);
+}
+
+// A short text is read with its padding in one piece into a buffer on the
+// stack; a longer one into a heap block.
+template <class Assign>
+void BStream::ReadString(int iLine, Assign assign) {
+  uint32_t w4Length = 0;
+  *this >> w4Length;
+  if (w4Length <= W4_SHORT_STRING) {
+    CheckStringLength(w4Length, iLine);
+    char ac[W4_SHORT_STRING + 4];
+    const uint32_t w4Stored = w4Length + w4Padding(w4Length);
+    if (w4Stored) ReadRaw(ac, w4Stored);
+    ac[w4Length] = '\0';
+    assign(ac);
+    return;
+  }
+  char* pcBlock = ReadStringBody(w4Length, iLine);
+  try {
+    assign(pcBlock);
+  } catch (...) {
+    MemFree(pcBlock);
+    throw;
+  }
+  MemFree(pcBlock);
+}
+
+char* BStream::ReadStringBody(uint32_t w4Length, int iLine) {
+  CheckStringLength(w4Length, iLine);
+  const uint64_t w8Remaining = this->w8Remaining();
 
   const size_t nFirst = (w8Remaining == W8_UNKNOWN && w4Length > W4_PIECE) ? W4_PIECE : w4Length;
   char* pcBlock = static_cast<char*>(MemMalloc(nFirst + 1));
@@ -277,19 +276,13 @@ char* BStream::ReadStringBlock(uint32_t& rw4Length, int iLine) {
 }
 
 BStream& BStream::operator>>(Strg& r) {
-  uint32_t w4Length = 0;
-  char* pcBlock = ReadStringBlock(w4Length, LINE_STRING);
   // The text up to a first zero byte (a Strg holds no zero bytes).
-  r = pcBlock;
-  MemFree(pcBlock);
+  ReadString(LINE_STRING, [&r](const char* pc) { r = pc; });
   return *this;
 }
 
 BStream& BStream::operator>>(std::string& s) {
-  uint32_t w4Length = 0;
-  char* pcBlock = ReadStringBlock(w4Length, LINE_STRING);
-  s.assign(pcBlock);
-  MemFree(pcBlock);
+  ReadString(LINE_STRING, [&s](const char* pc) { s.assign(pc); });
   return *this;
 }
 
@@ -301,27 +294,27 @@ BStream& BStream::operator>>(bool& b) {
 }
 
 BStream& BStream::Read(double* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this >> p[i];
+  ReadWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Read(float* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this >> p[i];
+  ReadWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Read(uint64_t* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this >> p[i];
+  ReadWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Read(int64_t* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this >> p[i];
+  ReadWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Read(uint32_t* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this >> p[i];
+  ReadWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Read(int32_t* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) *this >> p[i];
+  ReadWords(*this, p, n);
   return *this;
 }
 BStream& BStream::Read(uint16_t* p, uint32_t n) {
@@ -378,13 +371,6 @@ BStream& BStream::operator>>(int64_t& l) {
   return *this;
 }
 
-BStream& BStream::operator>>(uint64_t& w) {
-  uint8_t ab[8];
-  ReadRaw(ab, 8);
-  w = GetBig64(ab);
-  return *this;
-}
-
 BStream& BStream::operator>>(unsigned long long& w) {
   uint64_t w8 = 0;
   *this >> w8;
@@ -398,3 +384,9 @@ BStream& BStream::Read(unsigned long long* p, uint32_t n) {
 }
 
 uint64_t BStream::w8Remaining() { return W8_UNKNOWN; }
+
+bool BStream::bMayHold(uint64_t w8Count, uint64_t w8BytesEach) {
+  const uint64_t w8Remaining = this->w8Remaining();
+  if (w8Remaining == W8_UNKNOWN || w8BytesEach == 0) return true;
+  return w8Count <= w8Remaining / w8BytesEach;
+}

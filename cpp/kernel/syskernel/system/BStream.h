@@ -8,11 +8,18 @@
 // - arrays: their elements in scalar form, without a count.
 // A medium supplies WriteRaw, ReadRaw and Flush; a medium that knows how many
 // bytes it can still deliver says so in w8Remaining, so that a damaged length
-// is reported before anything is allocated for it.
+// is reported before anything is allocated for it. A medium that keeps its
+// bytes in memory (a buffer) may lend them to the operators (LendGet,
+// LendPut), so that a value costs no call of the medium.
+//
+// Arrays of 4- and 8-byte elements are read and written in bulk through
+// ReadRaw and WriteRaw: a stream that changes the form of such a scalar
+// overrides the array operations as well.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "kernel/syskernel/system/XTypes.h"
@@ -32,10 +39,20 @@ class BStream {
   BStream(const BStream&) = delete;
   BStream& operator=(const BStream&) = delete;
 
-  virtual BStream& operator<<(double d);
-  virtual BStream& operator<<(float f);
-  virtual BStream& operator<<(uint32_t w);
-  virtual BStream& operator<<(int32_t i);
+  // The most used scalars are defined here, so that a stream whose class
+  // is known where it is used reads and writes them without a call.
+  virtual BStream& operator<<(double d) {
+    uint64_t w;
+    std::memcpy(&w, &d, 8);
+    return PutWord(w);
+  }
+  virtual BStream& operator<<(float f) {
+    uint32_t w;
+    std::memcpy(&w, &f, 4);
+    return PutWord(w);
+  }
+  virtual BStream& operator<<(uint32_t w) { return PutWord(w); }
+  virtual BStream& operator<<(int32_t i) { return PutWord(static_cast<uint32_t>(i)); }
   virtual BStream& operator<<(uint16_t w);
   virtual BStream& operator<<(int16_t i);
   virtual BStream& operator<<(uint8_t w);
@@ -58,14 +75,28 @@ class BStream {
   // The medium writes n bytes as they are.
   virtual void WriteRaw(const void* p, uint32_t n) = 0;
   virtual BStream& operator<<(int64_t l);
-  virtual BStream& operator<<(uint64_t w);
+  virtual BStream& operator<<(uint64_t w) { return PutWord(w); }
   virtual BStream& operator<<(unsigned long long w);
   virtual BStream& Write(const unsigned long long* p, uint32_t n);
 
-  virtual BStream& operator>>(double& d);
-  virtual BStream& operator>>(float& f);
-  virtual BStream& operator>>(uint32_t& w);
-  virtual BStream& operator>>(int32_t& i);
+  virtual BStream& operator>>(double& d) {
+    const uint64_t w = GetWord<uint64_t>();
+    std::memcpy(&d, &w, 8);
+    return *this;
+  }
+  virtual BStream& operator>>(float& f) {
+    const uint32_t w = GetWord<uint32_t>();
+    std::memcpy(&f, &w, 4);
+    return *this;
+  }
+  virtual BStream& operator>>(uint32_t& w) {
+    w = GetWord<uint32_t>();
+    return *this;
+  }
+  virtual BStream& operator>>(int32_t& i) {
+    i = static_cast<int32_t>(GetWord<uint32_t>());
+    return *this;
+  }
   virtual BStream& operator>>(uint16_t& w);
   virtual BStream& operator>>(int16_t& i);
   virtual BStream& operator>>(uint8_t& w);
@@ -94,7 +125,10 @@ class BStream {
   // The medium delivers the next n bytes.
   virtual void ReadRaw(void* p, uint32_t n) = 0;
   virtual BStream& operator>>(int64_t& l);
-  virtual BStream& operator>>(uint64_t& w);
+  virtual BStream& operator>>(uint64_t& w) {
+    w = GetWord<uint64_t>();
+    return *this;
+  }
   virtual BStream& operator>>(unsigned long long& w);
   virtual BStream& Read(unsigned long long* p, uint32_t n);
   // The medium flushes its buffered output.
@@ -102,6 +136,10 @@ class BStream {
 
   // Bytes the medium can still deliver, or W8_UNKNOWN.
   virtual uint64_t w8Remaining();
+  // False when the medium is known to hold fewer than w8Count elements of
+  // at least w8BytesEach bytes each: a stored count to refuse before
+  // anything is allocated for it.
+  bool bMayHold(uint64_t w8Count, uint64_t w8BytesEach);
 
   // A string into a character array: the bounded form.
   template <size_t N>
@@ -121,4 +159,86 @@ class BStream {
   // length; reports damaged lengths. The caller frees it with MemFree.
   char* ReadStringBlock(uint32_t& rw4Length, int iLine);
   void ReadPadding(uint32_t w4Length);
+
+  // The medium lends its buffer: the bytes [*pw4Get, *pw4GetEnd) of
+  // *ppbBase are the next ones to read (the medium keeps *pw4Get <=
+  // *pw4GetEnd); output goes to *ppbPut, with room up to *ppbPutEnd (both
+  // null or in one buffer). The fields stay the medium's; the operators
+  // move the positions.
+  // Null ends the lending.
+  void LendGet(uint8_t* const* ppbBase, uint32_t* pw4Get, const uint32_t* pw4GetEnd) {
+    const bool b = ppbBase && pw4Get && pw4GetEnd;
+    _ppbGet = b ? ppbBase : &_pbNone;
+    _pw4Get = b ? pw4Get : &_w4None;
+    _pw4GetEnd = b ? pw4GetEnd : &_w4None;
+  }
+  void LendPut(uint8_t** ppbPut, uint8_t* const* ppbPutEnd) {
+    const bool b = ppbPut && ppbPutEnd;
+    _ppbPut = b ? ppbPut : &_pbNone;
+    _ppbPutEnd = b ? ppbPutEnd : &_pbNone;
+  }
+
+  // A 4- or 8-byte word in big-endian order: from the lent buffer, else
+  // through the medium.
+  template <class W>
+  W GetWord() {
+    uint8_t ab[sizeof(W)];
+    const uint8_t* pb = pbTake(sizeof(W));
+    if (!pb) {
+      ReadRaw(ab, sizeof(W));
+      pb = ab;
+    }
+    W w;
+    std::memcpy(&w, pb, sizeof(W));
+    if constexpr (sizeof(W) == 4) {
+      return __builtin_bswap32(w);
+    } else {
+      return __builtin_bswap64(w);
+    }
+  }
+  template <class W>
+  BStream& PutWord(W w) {
+    if constexpr (sizeof(W) == 4) {
+      w = __builtin_bswap32(w);
+    } else {
+      w = __builtin_bswap64(w);
+    }
+    if (uint8_t* pb = pbRoom(sizeof(W))) {
+      std::memcpy(pb, &w, sizeof(W));
+    } else {
+      WriteRaw(&w, sizeof(W));
+    }
+    return *this;
+  }
+
+  // The next n bytes of a lent buffer (taken), or null.
+  const uint8_t* pbTake(uint32_t n) {
+    const uint32_t w4 = *_pw4Get;
+    if (*_pw4GetEnd - w4 < n) return nullptr;
+    *_pw4Get = w4 + n;
+    return *_ppbGet + w4;
+  }
+  // Room for n bytes in a lent buffer (taken), or null.
+  uint8_t* pbRoom(uint32_t n) {
+    uint8_t* pb = *_ppbPut;
+    if (static_cast<size_t>(*_ppbPutEnd - pb) < n) return nullptr;
+    *_ppbPut = pb + n;
+    return pb;
+  }
+
+ private:
+  static constexpr uint32_t W4_SHORT_STRING = 252;
+  void CheckStringLength(uint32_t w4Length, int iLine);
+  char* ReadStringBody(uint32_t w4Length, int iLine);
+  template <class Assign>
+  void ReadString(int iLine, Assign assign);
+
+  // Nothing lent: empty fields of the stream itself.
+  uint8_t* _pbNone = nullptr;
+  uint32_t _w4None = 0;
+  uint8_t* const* _ppbGet = &_pbNone;
+  uint32_t* _pw4Get = &_w4None;
+  const uint32_t* _pw4GetEnd = &_w4None;
+  uint8_t** _ppbPut = &_pbNone;
+  uint8_t* const* _ppbPutEnd = &_pbNone;
 };

@@ -7,6 +7,9 @@
 #include "kernel/syskernel/system/AStream.h"
 #include "kernel/syskernel/system/BStream.h"
 #include "kernel/syskernel/system/DebugPrint.h"
+#include "kernel/syskernel/system/Exception.h"
+#include "kernel/syskernel/system/MsgConst.h"
+#include "kernel/syskernel/system/MsgStack.h"
 
 namespace {
 
@@ -258,7 +261,11 @@ AStream& operator>>(AStream& s, Color& c) {
   }
   s.SetSeparator(cOldSeparator);
   s >> w2Blue;
-  c.Set(w2Red, w2Green, w2Blue);
+  // A component of 256 or more is no colour: the file is damaged.
+  if (c.Set(w2Red, w2Green, w2Blue) != 0) {
+    rMsgStack().Push("Color", 262, "#s#", ErrFileReadIntRange.pcMsg());
+    RaiseFileException(FILE_ERR_FORMAT);
+  }
   return s;
 }
 

@@ -83,7 +83,9 @@ static_assert(sizeof(Color) == 3, "Color is three bytes");
 // Text form "r,g,b", each right-aligned in width 3; blue followed by the
 // stream's separator.
 AStream& operator<<(AStream& s, const Color& c);
-// Reads "r,g,b"; a component of 256 or more leaves the colour unchanged.
+// Reads "r,g,b"; a component of 256 or more is a damaged file: it pushes
+// ErrFileReadIntRange and raises the file exception (detail 5), the colour
+// unchanged.
 AStream& operator>>(AStream& s, Color& c);
 // Three values through the binary stream's 8-bit operation (12 bytes).
 BStream& operator<<(BStream& s, const Color& c);

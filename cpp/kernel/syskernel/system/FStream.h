@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
+#include <cstring>
 
 #include "kernel/syskernel/system/AStream.h"
 #include "kernel/syskernel/system/BStream.h"
@@ -48,9 +48,23 @@ class FStream {
   void Open(const char* pcPath, int iMode);
   void Close();
   // Reads exactly w4Count bytes.
-  void Read(void* pBuffer, uint32_t w4Count);
+  void Read(void* pBuffer, uint32_t w4Count) {
+    // 1 <= w4Count <= buffered bytes (0 goes the slow way, which does nothing).
+    if (w4Count - 1u < _w4GetEnd - _w4Get) {
+      std::memcpy(pBuffer, _pbBuffer + _w4Get, w4Count);
+      _w4Get += w4Count;
+      return;
+    }
+    ReadSlow(pBuffer, w4Count);
+  }
   // At the end of the file yields 26 and succeeds.
-  void ReadChar(char& rc);
+  void ReadChar(char& rc) {
+    if (_w4Get < _w4GetEnd) {
+      rc = static_cast<char>(_pbBuffer[_w4Get++]);
+      return;
+    }
+    ReadCharSlow(rc);
+  }
   bool bEof();
   void SeekG(uint32_t w4Pos);
   void SeekG(int32_t iOffset, int iDirection);
@@ -58,21 +72,51 @@ class FStream {
   uint32_t TellG();
   uint32_t TellP();
   // Bytes between the read position and the end of a file opened for
-  // reading only; BStream::W8_UNKNOWN otherwise.
+  // reading; BStream::W8_UNKNOWN for a file opened for writing only or one
+  // that is no regular file. Known without asking the system.
   uint64_t w8RemainingBytes();
   // True when the file was opened as text (without the binary flag).
   bool bTextMode() const { return (_iMode & FS_BINARY) == 0; }
   // Flushes buffered output (a failure is a write error).
   void FlushStream();
 
+ protected:
+  // The buffer: while reading, bytes [_w4Get, _w4GetEnd) are the file's next
+  // bytes; while writing, [_pbBuffer, _pbPut) wait to be written and the
+  // room ends at _pbPutEnd (both null when not writing). _w8BufferAt is the
+  // file position of the buffer's first byte.
+  uint8_t* _pbBuffer = nullptr;
+  uint32_t _w4Get = 0;
+  uint32_t _w4GetEnd = 0;
+  uint8_t* _pbPut = nullptr;
+  uint8_t* _pbPutEnd = nullptr;
+
  private:
   File* _pFile;
-  std::fstream* _pStream;
-  int _iMode;             // the mode of the last open
-  uint64_t _w8FileSize;   // size at opening of a file opened for reading only
+  int _fd = -1;
+  int _iMode;                // the mode of the last open
+  bool _bReadable = false;
+  bool _bWritable = false;
+  bool _bAppend = false;
+  bool _bSeekFailed = false;  // a seek before the start: the next access fails
+  uint64_t _w8BufferAt = 0;
+  uint64_t _w8FileSize;       // known size of a regular file, else unknown
 
   void OpenStream(const char* pcPath, int iMode, int iLine, const char* pcMessagePath);
   [[noreturn]] void Fail(const MsgConst& rMsg, int iLine, int iDetail, const char* pcPath = nullptr);
+  void ReadSlow(void* pBuffer, uint32_t w4Count);
+  void ReadCharSlow(char& rc);
+  // Writes the pending bytes; false on a failure.
+  bool bFlushPending();
+  // Ends reading or writing at the current position; false on a failure.
+  bool bToIdle();
+  // Reads the next bytes into the buffer: their number, 0 at the end, -1 on
+  // a failure.
+  int64_t Refill();
+  bool bPrepareWrite();
+  uint64_t w8Position() const;
+  void MoveTo(uint64_t w8Position);
+  void CloseQuietly();
 };
 
 // Text stream on a file.
@@ -85,6 +129,7 @@ class AFStream : public AStream, public FStream {
   void PutChar(char c) override;
   void Write(const void* pData, uint32_t w4Count) override;
   char GetChar() override;
+  uint64_t w8MediumRemaining() override;
   using AStream::Write;
   using AStream::operator<<;
   using AStream::operator>>;
@@ -105,4 +150,7 @@ class BFStream : public BStream, public FStream {
   using FStream::Read;
   using BStream::operator<<;
   using BStream::operator>>;
+
+ private:
+  void Lend();
 };

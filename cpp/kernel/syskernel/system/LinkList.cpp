@@ -44,6 +44,7 @@ Link* LinkList::Add(Link* pLink) {
   else _pLinkFirst = pLink;
   _pLinkLast = pLink;
   _pLinkCurrent = pLink;
+  pLink->_pLinkList = this;
   ++_w4Count;
   return pLink;
 }
@@ -56,6 +57,7 @@ Link* LinkList::AddFirst(Link* pLink) {
   _pLinkFirst->_pLinkPrev = pLink;
   _pLinkFirst = pLink;
   _pLinkCurrent = pLink;
+  pLink->_pLinkList = this;
   ++_w4Count;
   return pLink;
 }
@@ -72,6 +74,7 @@ Link* LinkList::AddAfter(Link* pPosition, Link* pLink) {
   else _pLinkLast = pLink;
   pPosition->_pLinkNext = pLink;
   _pLinkCurrent = pLink;
+  pLink->_pLinkList = this;
   ++_w4Count;
   return pLink;
 }
@@ -88,6 +91,7 @@ Link* LinkList::AddBefore(Link* pPosition, Link* pLink) {
   else _pLinkFirst = pLink;
   pPosition->_pLinkPrev = pLink;
   _pLinkCurrent = pLink;
+  pLink->_pLinkList = this;
   ++_w4Count;
   return pLink;
 }
@@ -117,7 +121,18 @@ void LinkList::Unlink(Link* pLink) {
   _pLinkCurrent = pLink->_pLinkNext;
   pLink->_pLinkNext = nullptr;
   pLink->_pLinkPrev = nullptr;
+  pLink->_pLinkList = nullptr;
   --_w4Count;
+}
+
+// The link is in this list: this list linked it, or (for a copy of a list,
+// which shares its chain) the chain holds it.
+bool LinkList::bHolds(const Link* pLink) const {
+  if (pLink->_pLinkList == this) return true;
+  const Link* p = _pLinkFirst;
+  for (uint32_t i = 0; p && i < _w4Count; ++i, p = p->_pLinkNext)
+    if (p == pLink) return true;
+  return false;
 }
 
 Link* LinkList::Remove(Link* pLink) {
@@ -125,10 +140,8 @@ Link* LinkList::Remove(Link* pLink) {
     XERROR(kModule, 654, ErrInternalIllegal, "LinkList::Remove / List is Empty");
     return nullptr;
   }
-  // A link that is neither head nor tail needs both neighbours; one that
-  // lacks them is in no list (or heads another): unlinking it would break
-  // both chains.
-  if (!pLink || (pLink != _pLinkFirst && !pLink->_pLinkPrev) || (pLink != _pLinkLast && !pLink->_pLinkNext)) {
+  // Unlinking a link of another list would break both chains.
+  if (!pLink || !bHolds(pLink)) {
     XERROR(kModule, 654, ErrInternalIllegal, "LinkList::Remove / Link not in List");
     return nullptr;
   }

@@ -6,6 +6,8 @@
 
 #include "kernel/syskernel/system/Strg.h"
 
+class LinkList;
+
 class Link {
  public:
   Link() = default;
@@ -23,6 +25,7 @@ class Link {
   friend class LinkList;
   Link* _pLinkNext = nullptr;
   Link* _pLinkPrev = nullptr;
+  const LinkList* _pLinkList = nullptr;  // the list that linked it last (null once unlinked)
 };
 
 class LinkList {
@@ -41,6 +44,7 @@ class LinkList {
   // reported and gives null.
   Link* operator[](uint32_t wIndex) const;
   // Unlinks the link; returns the link that followed it (the new current).
+  // A link that is not in this list is reported and left where it is.
   Link* Remove(Link* pLink);
   Link* RemoveAt(uint32_t wIndex);
   Link* RemoveFirst();
@@ -57,6 +61,7 @@ class LinkList {
 
  private:
   bool bLinkCheck(const Link* pLink, const char* pcOperation) const;
+  bool bHolds(const Link* pLink) const;
   void Unlink(Link* pLink);
 
   Link* _pLinkFirst = nullptr;

@@ -82,15 +82,30 @@ bool MStream::bAppend(const void* pData, uint32_t w4Count) {
 
 // ---------------------------------------------------------------- BMStream
 
-BMStream::BMStream(uint32_t w4Reserve) : MStream(w4Reserve), _bReading(false) {}
+BMStream::BMStream(uint32_t w4Reserve) : MStream(w4Reserve), _bReading(false) { Lend(); }
 
-BMStream::BMStream(const void* pData, uint32_t w4Count) : MStream(pData, w4Count), _bReading(true) {}
+BMStream::BMStream(const void* pData, uint32_t w4Count) : MStream(pData, w4Count), _bReading(true) { Lend(); }
 
 BMStream::~BMStream() = default;
+
+// The contents are lent to the binary operators: for reading from the
+// position to the end, for writing the room up to the reserve.
+void BMStream::Lend() {
+  if (_bReading) {
+    _w4ReadEnd = w4Size();
+    LendGet(&_pbBegin, &_w4Pos, &_w4ReadEnd);
+    LendPut(nullptr, nullptr);
+  } else {
+    _w4ReadEnd = 0;
+    LendGet(nullptr, nullptr, nullptr);
+    LendPut(&_pbEnd, &_pbReserveEnd);
+  }
+}
 
 void BMStream::SetData(const void* pData, uint32_t w4Count) {
   if (!bAssign(pData, w4Count)) MemoryError(ErrMemoryFull, LINE_FULL);
   _bReading = true;
+  Lend();
 }
 
 void BMStream::ReadRaw(void* p, uint32_t n) {

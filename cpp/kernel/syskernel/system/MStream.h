@@ -66,4 +66,7 @@ class BMStream : public BStream, public MStream {
 
  private:
   bool _bReading;
+  uint32_t _w4ReadEnd = 0;  // the contents' size while reading, else 0
+
+  void Lend();
 };

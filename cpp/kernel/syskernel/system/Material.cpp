@@ -2,10 +2,9 @@
 
 #include <fcntl.h>
 
-#include <boost/numeric/conversion/cast.hpp>
 #include <boost/regex.hpp>
-#include <cfloat>
 #include <charconv>
+#include <initializer_list>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -19,11 +18,15 @@
 #include "kernel/syskernel/system/FileName.h"
 #include "kernel/syskernel/system/FileSys.h"
 #include "kernel/syskernel/system/MsgBox.h"
+#include "kernel/syskernel/system/Exception.h"
+#include "kernel/syskernel/system/Logger.h"
 #include "kernel/syskernel/system/MsgConst.h"
+#include "kernel/syskernel/system/MsgStack.h"
 #include "kernel/syskernel/system/XStr.h"
 #include "platform/os/FileIo.h"
 
 MSG_CONST(ErrMaterialSave, "Can't save the material table to\n'#s#'");
+MSG_CONST(ErrMaterialReadValue, "file read error: material value out of range");
 
 // ---------------------------------------------------------------- SolidMaterial
 
@@ -36,6 +39,28 @@ constexpr Color C_DEFAULT_REFLECTANCE(13, 13, 13);
 void SetFractions(Color& c, float fRed, float fGreen, float fBlue) { c.SetFloat(fRed, fGreen, fBlue); }
 
 int32_t iFlag(bool b) { return b ? 1 : 0; }
+
+// A fraction 0..1 (false for NaN).
+bool bFraction(float f) { return f >= 0.0f && f <= 1.0f; }
+
+// Message-stack line of a damaged stored material.
+constexpr int LINE_READ_VALUE = 214;
+
+// A stored value no material can hold: the record is damaged.
+[[noreturn]] void DamagedValue() {
+  rMsgStack().Push("Material", LINE_READ_VALUE, "#s#", ErrMaterialReadValue.pcMsg());
+  RaiseFileException(FILE_ERR_READ);
+}
+
+// Colour fractions, the transparency (fractions 0..1) and the shininess
+// (0..128) as stored; NaN and values outside these ranges are damage.
+void CheckFractions(std::initializer_list<float> fractions) {
+  for (float f : fractions)
+    if (!bFraction(f)) DamagedValue();
+}
+void CheckShininess(float f) {
+  if (!(f >= 0.0f && f <= 128.0f)) DamagedValue();
+}
 
 }  // namespace
 
@@ -174,8 +199,12 @@ void ReadMaterial(Stream& s, SolidMaterial& m, ReadName readName, ReadColor read
     case 2: {
       float afA[4], afB[4];
       for (float& f : afA) readFloat(f);
-      readFloat(m.fShininess);
+      float fShininess = 0.0f;
+      readFloat(fShininess);
       for (float& f : afB) readFloat(f);
+      CheckFractions({afA[0], afA[1], afA[2], afB[0], afB[1], afB[2]});
+      CheckShininess(fShininess);
+      m.fShininess = fShininess;
       SetFractions(m.cEmissive, afB[0], afB[1], afB[2]);
       SetFractions(m.cSpecular, afA[0], afA[1], afA[2]);
       m.cAmbient = m.cDiffuse = m.cBase = Color();
@@ -237,6 +266,10 @@ void ReadMaterial(Stream& s, SolidMaterial& m, ReadName readName, ReadColor read
       break;
     }
   }
+  if (w2Version >= 3) {
+    CheckShininess(m.fShininess);
+    CheckFractions({m.fTransparency});
+  }
 }
 
 }  // namespace
@@ -253,10 +286,13 @@ AStream& operator<<(AStream& s, const SolidMaterial& m) {
   return s;
 }
 
+// A damaged record leaves the material as it was.
 AStream& operator>>(AStream& s, SolidMaterial& m) {
+  SolidMaterial t(m);
   ReadMaterial(
-      s, m, [&](Strg& r) { s.ReadQuoted(r); }, [&](Color& c) { s >> c; }, [&](float& f) { s >> f; },
+      s, t, [&](Strg& r) { s.ReadQuoted(r); }, [&](Color& c) { s >> c; }, [&](float& f) { s >> f; },
       [&](int32_t& i) { s >> i; });
+  m = t;
   return s;
 }
 
@@ -273,9 +309,11 @@ BStream& operator<<(BStream& s, const SolidMaterial& m) {
 }
 
 BStream& operator>>(BStream& s, SolidMaterial& m) {
+  SolidMaterial t(m);
   ReadMaterial(
-      s, m, [&](Strg& r) { s >> r; }, [&](Color& c) { s >> c; }, [&](float& f) { s >> f; },
+      s, t, [&](Strg& r) { s >> r; }, [&](Color& c) { s >> c; }, [&](float& f) { s >> f; },
       [&](int32_t& i) { s >> i; });
+  m = t;
   return s;
 }
 
@@ -328,17 +366,20 @@ void SkipWhite(const std::string& s, size_t& ri) {
   while (ri < s.size() && Cp1252IsSpace(s[ri])) ++ri;
 }
 
+enum LineKind { LINE_MATERIAL, LINE_OTHER, LINE_DAMAGED };
+
 // One line of "Material.dat": the name up to the first '%', then 17 numbers
-// (the short form: 14, reflectance 0.05 each). False for a line of neither
-// form, an empty name, or numbers the material cannot hold.
-bool bParseMaterialLine(const std::string& sLine, SolidMaterial& rMaterial) {
+// (the short form: 14, reflectance 0.05 each). Every number is a fraction
+// 0..1; a line with a number outside is damaged and gives no material. A
+// line of neither form or with an empty name is another line (a comment).
+LineKind eParseMaterialLine(const std::string& sLine, SolidMaterial& rMaterial) {
   size_t i = 0;
   SkipWhite(sLine, i);
   const size_t wPercent = sLine.find('%', i);
-  if (wPercent == std::string::npos || wPercent == i) return false;
+  if (wPercent == std::string::npos || wPercent == i) return LINE_OTHER;
   std::string sName = sLine.substr(i, wPercent - i);
   while (!sName.empty() && Cp1252IsSpace(sName.back())) sName.pop_back();
-  if (sName.empty()) return false;
+  if (sName.empty()) return LINE_OTHER;
 
   double ad[17];
   int iCount = 0;
@@ -348,30 +389,25 @@ bool bParseMaterialLine(const std::string& sLine, SolidMaterial& rMaterial) {
     if (!bReadNumber(sLine, i, ad[iCount])) break;
     ++iCount;
   }
-  if (iCount < 14) return false;
+  if (iCount < 14) return LINE_OTHER;
   if (iCount < 17) ad[14] = ad[15] = ad[16] = 0.05;
 
   float af[17];
   for (int k = 0; k < 17; ++k) {
-    // A number beyond the single-precision range cannot be held.
-    if (!std::isfinite(ad[k]) || std::fabs(ad[k]) > FLT_MAX) return false;
+    if (!(ad[k] >= 0.0 && ad[k] <= 1.0)) return LINE_DAMAGED;
     af[k] = static_cast<float>(ad[k]);
   }
   SolidMaterial m;
-  try {
-    SetFractions(m.cEmissive, af[0], af[1], af[2]);
-    SetFractions(m.cAmbient, af[3], af[4], af[5]);
-    SetFractions(m.cDiffuse, af[6], af[7], af[8]);
-    SetFractions(m.cSpecular, af[9], af[10], af[11]);
-    SetFractions(m.cReflectance, af[14], af[15], af[16]);
-  } catch (const boost::numeric::bad_numeric_cast&) {
-    return false;  // a colour fraction far outside 0..1
-  }
+  SetFractions(m.cEmissive, af[0], af[1], af[2]);
+  SetFractions(m.cAmbient, af[3], af[4], af[5]);
+  SetFractions(m.cDiffuse, af[6], af[7], af[8]);
+  SetFractions(m.cSpecular, af[9], af[10], af[11]);
+  SetFractions(m.cReflectance, af[14], af[15], af[16]);
   m.fShininess = af[12] * 128.0f;
   m.fTransparency = 1.0f - af[13];
   m.sName = sName.c_str();
   rMaterial = m;
-  return true;
+  return LINE_MATERIAL;
 }
 
 // A number in fixed-point notation with 5 decimals, right-aligned in the width.
@@ -512,15 +548,27 @@ void MaterialManager::ReadFile(const Strg& sPath, MaterialMap& rTable) {
   platform::os::FileClose(iFd);
 
   size_t wStart = 0;
+  int32_t iLine = 0;
   while (wStart < sText.size()) {
     size_t wEnd = sText.find('\n', wStart);
     if (wEnd == std::string::npos) wEnd = sText.size();
     std::string sLine = sText.substr(wStart, wEnd - wStart);
     if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
     wStart = wEnd + 1;
+    ++iLine;
     SolidMaterial m;
-    if (!bParseMaterialLine(sLine, m)) continue;
-    rTable[sKey(m.sName)] = m;
+    switch (eParseMaterialLine(sLine, m)) {
+      case LINE_MATERIAL:
+        rTable[sKey(m.sName)] = m;
+        break;
+      case LINE_DAMAGED:
+        Logger::rGetLogger("XVexel.Kernel.SysKernel.System")
+            .Warning("Material - ReadFile: line #i# of '#s#' is damaged (a value outside 0..1) and skipped", iLine,
+                     sPath.pcStr());
+        break;
+      case LINE_OTHER:
+        break;
+    }
   }
 }
 

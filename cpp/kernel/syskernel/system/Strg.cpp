@@ -308,7 +308,7 @@ bool Strg::operator==(const Strg& rOther) const {
 }
 
 bool Strg::operator==(const char* pcText) const {
-  return XStrCmp(pStr ? pStr : "", pcText ? pcText : "") == 0;
+  return std::strcmp(pStr ? pStr : "", pcText ? pcText : "") == 0;
 }
 
 // ---- other operations -----------------------------------------------------
@@ -483,13 +483,11 @@ int SubStrg::Compare(const Strg& rOther) const { return Compare(rOther.pcStr());
 
 int SubStrg::Compare(const char* pcOther) const {
   if (!pcOther) pcOther = "";
-  const unsigned char* pb1 = reinterpret_cast<const unsigned char*>(pcStart());
-  const unsigned char* pb2 = reinterpret_cast<const unsigned char*>(pcOther);
+  // A Strg holds no zero bytes, so the other text's end is a difference.
   const uint32_t wLen = wLength();
-  for (uint32_t i = 0; i < wLen; ++i) {
-    if (pb1[i] != pb2[i]) return pb1[i] < pb2[i] ? -1 : 1;  // also where the other text ends
-  }
-  return pb2[wLen] ? -1 : 0;
+  const int i = std::strncmp(pcStart(), pcOther, wLen);
+  if (i) return i < 0 ? -1 : 1;
+  return pcOther[wLen] ? -1 : 0;
 }
 
 void SubStrg::Replace(const char* pcText, uint32_t wNewLen) {

@@ -55,13 +55,9 @@ char* XStrChr(char* pcText, int iChar) { return std::strchr(pcText, iChar); }
 const char* XStrChr(const char* pcText, int iChar) { return std::strchr(pcText, iChar); }
 
 int XStrCmp(const char* pc1, const char* pc2) {
-  const unsigned char* p1 = reinterpret_cast<const unsigned char*>(pc1);
-  const unsigned char* p2 = reinterpret_cast<const unsigned char*>(pc2);
-  while (*p1 && *p1 == *p2) {
-    ++p1;
-    ++p2;
-  }
-  return *p1 < *p2 ? -1 : (*p1 > *p2 ? 1 : 0);
+  // The library compares the bytes as unsigned characters, as we do.
+  const int i = std::strcmp(pc1, pc2);
+  return i < 0 ? -1 : (i > 0 ? 1 : 0);
 }
 
 int XStrNumCmp(const char* pc1, const char* pc2, bool bIgnoreCase) {

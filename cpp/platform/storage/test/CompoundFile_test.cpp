@@ -1,16 +1,22 @@
 #include "platform/storage/CompoundFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/storage/DirectoryTree.h"
+#include "platform/storage/NameCase.h"
 #include "tests/support/OleCheck.h"
 
 namespace fs = std::filesystem;
@@ -454,4 +460,245 @@ TEST(CompObj, ReadingOlderAndDamagedRecords) {
   std::string sLong = sFull;
   sLong[53] = '\x7F';
   EXPECT_EQ(CompObjDecode(sLong, w2, s), STG_E_DOCFILECORRUPT);
+}
+
+// ------------------------------------------------------- interrupted saves
+
+namespace {
+
+std::vector<std::string> Hidden(const std::string& sDir) {
+  std::vector<std::string> a;
+  for (const auto& e : fs::directory_iterator(sDir))
+    if (e.path().filename().string()[0] == '.') a.push_back(e.path().filename().string());
+  std::sort(a.begin(), a.end());
+  return a;
+}
+
+[[noreturn]] void KillTheSave() { _exit(3); }
+
+std::string StreamText(const std::string& sPath, const char16_t* pcName) {
+  std::unique_ptr<CompoundStorage> pRoot;
+  if (StgOpenStorage(sPath.c_str(), OPEN_R, pRoot) != STG_OK) return "<no document>";
+  std::unique_ptr<CompoundStream> p;
+  if (pRoot->OpenStream(pcName, OPEN_R, p) != STG_OK) return "<no stream>";
+  return Bytes(*p);
+}
+
+}  // namespace
+
+TEST_F(CompoundFileTest, KilledSaveLeavesTheOldDocumentAndItsTemporaryGoesAtTheNextOpen) {
+  const std::string sPath = Path("doc.cfb");
+  WriteSample(sPath);
+  const std::string sBefore = ReadAll(sPath);
+  ASSERT_TRUE(Hidden(_sDir).empty());
+
+  // A save killed after its temporary file is complete, before the rename.
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::unique_ptr<CompoundStorage> pRoot;
+    if (StgOpenStorage(sPath.c_str(), OPEN_RW, pRoot) != STG_OK) _exit(1);
+    std::unique_ptr<CompoundStream> p;
+    if (pRoot->OpenStream(u"Data", REOPEN_W, p) != STG_OK) _exit(2);
+    uint32_t n = 0;
+    p->Write("NEW!", 4, &n);
+    p.reset();
+    SetBeforeRenameHookForTests(&KillTheSave);
+    pRoot->Close();
+    _exit(4);
+  }
+  int iStatus = 0;
+  ASSERT_EQ(waitpid(pid, &iStatus, 0), pid);
+  ASSERT_TRUE(WIFEXITED(iStatus));
+  ASSERT_EQ(WEXITSTATUS(iStatus), 3);
+  EXPECT_EQ(ReadAll(sPath), sBefore);  // the old document, whole
+  const std::vector<std::string> aLeft = Hidden(_sDir);
+  ASSERT_EQ(aLeft.size(), 1u);
+  EXPECT_EQ(aLeft[0].rfind(".doc.cfb.save~", 0), 0u) << aLeft[0];
+
+  // A temporary file held by a writer is not touched, nor one of another
+  // document; a left-over one goes when the document is opened.
+  WriteAll(Path(".other.cfb.save~ABCDEF"), "another document's");
+  const std::string sLeft = Path(aLeft[0].c_str());
+  {
+    const int fd = open(sLeft.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    EXPECT_EQ(StreamText(sPath, u"Data"), "root data");
+    EXPECT_TRUE(fs::exists(sLeft));
+    close(fd);
+  }
+  EXPECT_EQ(StreamText(sPath, u"Data"), "root data");
+  EXPECT_FALSE(fs::exists(sLeft));
+  EXPECT_EQ(Hidden(_sDir), (std::vector<std::string>{".other.cfb.save~ABCDEF"}));
+
+  // ... and when it is saved.
+  WriteAll(sLeft, "left over");
+  std::unique_ptr<CompoundStorage> pRoot;
+  ASSERT_EQ(StgCreateDocfile(sPath.c_str(), CREATE_RW, pRoot), STG_OK);
+  EXPECT_TRUE(fs::exists(sLeft));
+  ASSERT_EQ(pRoot->Close(), STG_OK);
+  EXPECT_EQ(Hidden(_sDir), (std::vector<std::string>{".other.cfb.save~ABCDEF"}));
+}
+
+TEST_F(CompoundFileTest, SavedDocumentKeepsThePermissionsOfTheFileItReplaces) {
+  const std::string sPath = Path("doc.cfb");
+  WriteSample(sPath);
+  ASSERT_EQ(chmod(sPath.c_str(), 0640), 0);
+  WriteSample(sPath);
+  struct stat st;
+  ASSERT_EQ(stat(sPath.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_TRUE(Hidden(_sDir).empty());
+}
+
+// ------------------------------------------------------------------ names
+
+TEST(CompoundNames, UpperCaseOfEveryCodeUnit) {
+  struct Case {
+    char16_t c, cUpper;
+  } aCases[] = {
+      {u'a', u'A'},         {u'Z', u'Z'},           {u'1', u'1'},
+      {0x00E9, 0x00C9},     {0x00FF, 0x0178},       {0x00F7, 0x00F7},  // é, ÿ, division sign
+      {0x00DF, 0x00DF},     {0x00B5, 0x039C},       {0x0131, u'I'},    // ß (no one-unit upper case), µ, dotless i
+      {0x017F, u'S'},       {0x01C6, 0x01C4},       {0x01C5, 0x01C4},  // long s, dž, Dž
+      {0x03C9, 0x03A9},     {0x03C2, 0x03A3},       {0x0430, 0x0410},  // ω, final ς, Cyrillic а
+      {0x0561, 0x0531},     {0x1F80, 0x1F88},       {0x24D0, 0x24B6},  // Armenian, Greek extended, circled a
+      {0x2C65, 0x023A},     {0xA641, 0xA640},       {0xFF41, 0xFF21},  // Latin ext-C, Cyrillic ext-B, fullwidth a
+      {0x10D0, 0x1C90},     {0xD801, 0xD801},       {0xDC28, 0xDC28},  // Georgian, surrogates unchanged
+      {0xFFFF, 0xFFFF},
+  };
+  for (const Case& c : aCases) {
+    SCOPED_TRACE(static_cast<int>(c.c));
+    EXPECT_EQ(NameUnitUpper(c.c), c.cUpper);
+  }
+  EXPECT_EQ(NameCompare(u"\u03a9mega", u"\u03c9MEGA"), 0);
+  EXPECT_LT(NameCompare(u"zz", u"aaa"), 0);  // shorter first
+  EXPECT_LT(NameCompare(u"ab", u"AC"), 0);
+  EXPECT_NE(NameCompare(u"Stra\u00dfe", u"STRASSE"), 0);
+}
+
+TEST_F(CompoundFileTest, ElementsAreFoundIgnoringCaseInEveryScript) {
+  const std::string sPath = Path("doc.cfb");
+  {
+    std::unique_ptr<CompoundStorage> pRoot, pSub;
+    ASSERT_EQ(StgCreateDocfile(sPath.c_str(), CREATE_RW, pRoot), STG_OK);
+    std::unique_ptr<CompoundStream> p;
+    ASSERT_EQ(pRoot->CreateStream(u"\u03a9mega", CREATE_W, p), STG_OK);
+    Put(*p, "greek");
+    p.reset();
+    ASSERT_EQ(pRoot->CreateStorage(u"\u0434\u0430\u043d\u043d\u044b\u0435", CREATE_RW, pSub), STG_OK);
+    pSub.reset();
+    // The same name in other letter case is the same element.
+    EXPECT_EQ(pRoot->CreateStream(u"\u03c9MEGA", STGM_WRITE | STGM_SHARE_EXCLUSIVE, p), STG_E_FILEALREADYEXISTS);
+    ASSERT_EQ(pRoot->Close(), STG_OK);
+  }
+  std::unique_ptr<CompoundStorage> pRoot, pSub;
+  ASSERT_EQ(StgOpenStorage(sPath.c_str(), OPEN_R, pRoot), STG_OK);
+  std::unique_ptr<CompoundStream> p;
+  ASSERT_EQ(pRoot->OpenStream(u"\u03c9MEGA", OPEN_R, p), STG_OK);
+  EXPECT_EQ(Bytes(*p), "greek");
+  EXPECT_EQ(pRoot->OpenStorage(u"\u0414\u0410\u041d\u041d\u042b\u0415", OPEN_R, pSub), STG_OK);
+}
+
+// ------------------------------------------------------ directory balance
+
+namespace {
+
+// Checks the sibling tree below an entry: ordered by NameCompare, a valid
+// red-black tree; gives its count and depth.
+struct TreeFacts {
+  size_t nNodes = 0;
+  int iDepth = 0;
+  bool bOrdered = true;
+  bool bRedBlack = true;
+};
+
+int BlackHeight(const std::vector<DirectoryEntry>& a, uint32_t w4, int iDepth, TreeFacts& rFacts,
+                const std::u16string* psLow, const std::u16string* psHigh, bool bParentRed) {
+  if (w4 == DIRECTORY_NONE) return 1;
+  const DirectoryEntry& e = a.at(w4);
+  ++rFacts.nNodes;
+  rFacts.iDepth = std::max(rFacts.iDepth, iDepth + 1);
+  if ((psLow && NameCompare(*psLow, e.sName) >= 0) || (psHigh && NameCompare(e.sName, *psHigh) >= 0))
+    rFacts.bOrdered = false;
+  const bool bRed = e.bColor == 0;
+  if (bRed && bParentRed) rFacts.bRedBlack = false;
+  const int iLeft = BlackHeight(a, e.w4Left, iDepth + 1, rFacts, psLow, &e.sName, bRed);
+  const int iRight = BlackHeight(a, e.w4Right, iDepth + 1, rFacts, &e.sName, psHigh, bRed);
+  if (iLeft != iRight) rFacts.bRedBlack = false;
+  return iLeft + (bRed ? 0 : 1);
+}
+
+TreeFacts FactsOf(const std::vector<DirectoryEntry>& a, uint32_t w4Root) {
+  TreeFacts f;
+  if (w4Root != DIRECTORY_NONE && a.at(w4Root).bColor == 0) f.bRedBlack = false;  // the root is black
+  BlackHeight(a, w4Root, 0, f, nullptr, nullptr, false);
+  return f;
+}
+
+}  // namespace
+
+TEST_F(CompoundFileTest, SiblingTreesAreWrittenBalanced) {
+  const std::string sPath = Path("doc.cfb");
+  constexpr size_t N_STREAMS = 3000;
+  {
+    std::unique_ptr<CompoundStorage> pRoot, pSub;
+    ASSERT_EQ(StgCreateDocfile(sPath.c_str(), CREATE_RW, pRoot), STG_OK);
+    ASSERT_EQ(pRoot->CreateStorage(u"Sub", CREATE_RW, pSub), STG_OK);
+    for (size_t i = 0; i < N_STREAMS; ++i) {
+      std::string s = "s" + std::to_string(i * 7919 % N_STREAMS);  // names of several lengths, any order
+      std::unique_ptr<CompoundStream> p;
+      ASSERT_EQ(pSub->CreateStream(std::u16string(s.begin(), s.end()), CREATE_W, p), STG_OK);
+      Put(*p, s);
+    }
+    for (size_t i = 0; i < 5; ++i) {
+      std::unique_ptr<CompoundStream> p;
+      ASSERT_EQ(pRoot->CreateStream(u"r" + std::u16string(1, static_cast<char16_t>(u'0' + i)), CREATE_W, p), STG_OK);
+    }
+    pSub.reset();
+    ASSERT_EQ(pRoot->Close(), STG_OK);
+  }
+  for (int iRound = 0; iRound < 2; ++iRound) {
+    SCOPED_TRACE(iRound);
+    const int fd = open(sPath.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    std::vector<DirectoryEntry> a;
+    ASSERT_EQ(ReadDirectory(fd, a), STG_OK);
+    close(fd);
+    ASSERT_EQ(a.at(0).bType, 5);
+    const TreeFacts fRoot = FactsOf(a, a[0].w4Child);
+    EXPECT_EQ(fRoot.nNodes, iRound == 0 ? 6u : 7u);
+    EXPECT_TRUE(fRoot.bOrdered && fRoot.bRedBlack);
+    EXPECT_LE(fRoot.iDepth, 3);
+    const auto itSub = std::find_if(a.begin(), a.end(), [](const DirectoryEntry& e) { return e.sName == u"Sub"; });
+    ASSERT_NE(itSub, a.end());
+    const TreeFacts fSub = FactsOf(a, itSub->w4Child);
+    EXPECT_EQ(fSub.nNodes, N_STREAMS);
+    EXPECT_TRUE(fSub.bOrdered);
+    EXPECT_TRUE(fSub.bRedBlack);
+    EXPECT_LE(fSub.iDepth, 12);  // ceil(log2(3001))
+    // Rewritten from the file (streams not loaded), the tree stays balanced.
+    std::unique_ptr<CompoundStorage> pRoot;
+    ASSERT_EQ(StgOpenStorage(sPath.c_str(), OPEN_RW, pRoot), STG_OK);
+    std::unique_ptr<CompoundStream> p;
+    ASSERT_EQ(pRoot->CreateStream(u"r9", CREATE_W, p), STG_OK);
+    p.reset();
+    ASSERT_EQ(pRoot->CreateStream(u"r4", CREATE_W, p), STG_OK);  // replaced
+    p.reset();
+    ASSERT_EQ(pRoot->Close(), STG_OK);
+  }
+  // An independent reader follows the tree.
+  const std::string sPython = OleReader();
+  ASSERT_FALSE(sPython.empty());
+  std::string sOut;
+  ASSERT_EQ(RunProgram({sPython, "-c",
+                        "import olefile,sys\n"
+                        "o=olefile.OleFileIO(sys.argv[1])\n"
+                        "print(len(o.listdir()), o.openstream('Sub/s2999').read().decode())\n",
+                        sPath},
+                       &sOut),
+            0)
+      << sOut;
+  EXPECT_EQ(sOut, "3006 s2999\n");
 }

@@ -10,7 +10,9 @@
 
 #include "kernel/syskernel/arithmetic/Vector3.h"
 #include "kernel/syskernel/system/AStream.h"
+#include "kernel/syskernel/system/Exception.h"
 #include "kernel/syskernel/system/MStream.h"
+#include "kernel/syskernel/system/MsgStack.h"
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/TestApplic.h"
 
@@ -294,3 +296,42 @@ TEST_F(DisplayRecordsTest, BackgroundVersions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads a record from a text and expects a damaged-file report that leaves
+// the record as it was.
+template <class T>
+void ExpectDamagedText(const std::string& sText, const T& rStart, int iDetail) {
+  ASStream r(sText.c_str());
+  T t(rStart);
+  kalvtest::ExpectFileError([&] { r >> t; }, iDetail);
+  EXPECT_TRUE(t == rStart);
+  rMsgStack().Clear();
+}
+
+}  // namespace
+
+TEST_F(DisplayRecordsTest, DamagedRecordsAreReportedAndLeaveTheRecordAsItWas) {
+  // A light whose diffuse colour is out of range.
+  LightData l = LightData::Spot();
+  ASStream t;
+  t << l;
+  std::string sLight = t.pcText();
+  const size_t i = sLight.find("255,255,255\n");
+  ASSERT_NE(i, std::string::npos);
+  sLight.replace(i, 3, "300");
+  LightData start = LightData::Directional();
+  start._fIntensity = 0.25f;
+  ExpectDamagedText(sLight, start, FILE_ERR_FORMAT);
+
+  // Display modes with a colour out of range, and cut short in binary.
+  DisplayModes d(Color(1, 2, 3), 4, 0.5f, 1, 0, 7);
+  ExpectDamagedText(std::string("12,999,1\n1.5\n1\n2\n1\n1\n"), d, FILE_ERR_FORMAT);
+  const std::string sShort = Bytes().Rgb(9, 9, 9).F32(2.0f).I32(5).s();
+  BMStream in(sShort.data(), static_cast<uint32_t>(sShort.size()));
+  DisplayModes back(d);
+  kalvtest::ExpectMemoryError([&] { in >> back; });
+  EXPECT_TRUE(back == d);
+  rMsgStack().Clear();
+}

@@ -226,6 +226,42 @@ TEST_F(AStreamTest, QuotedTextRoundTrips) {
   EXPECT_EQ(Out([](ASStream& s) { s.SetSeparator(','); s.WriteQuoted("a"); }), "\"a\",");
 }
 
+TEST_F(AStreamTest, QuotedTextWithTheEndOfDataCharacterReadsBack) {
+  // Character 26 ends the data on reading: it is written as "\x1A".
+  const std::string aTexts[] = {"a\x1A" "b", "\x1A", "end\x1A", "x\x1A\x1A" "y"};
+  for (const std::string& sText : aTexts) {
+    ASStream out;
+    out.WriteQuoted(sText.c_str());
+    out << int32_t{5};
+    EXPECT_EQ(std::string(out.pcText()).find('\x1A'), std::string::npos);
+    ASStream in(out.pcText());
+    Strg str;
+    int32_t i = 0;
+    in.ReadQuoted(str);
+    in >> i;
+    EXPECT_EQ(std::string(str.pcStr()), sText);
+    EXPECT_EQ(i, 5);
+  }
+  EXPECT_EQ(Out([](ASStream& s) { s.WriteQuoted("a\x1A"); }), "\"a\\x1A\"");
+  // "\x" without two hexadecimal digits keeps its characters, as before.
+  struct Case {
+    const char* pcIn;
+    const char* pcText;
+  } aCases[] = {{"\"\\xyz\"", "xyz"}, {"\"\\x4\"", "x4"}, {"\"\\x4g\"", "x4g"}, {"\"\\x41\"", "A"},
+                {"\"\\x7e1\"", "~1"}};
+  for (const Case& c : aCases) {
+    ASStream in(c.pcIn);
+    Strg str;
+    in.ReadQuoted(str);
+    EXPECT_STREQ(str.pcStr(), c.pcText) << c.pcIn;
+  }
+  // The limit of a character buffer counts the characters read.
+  ASStream in("\"ab\\x1A\"");
+  char ac[4];
+  in.ReadQuoted(ac, 4);
+  EXPECT_STREQ(ac, "ab\x1A");
+}
+
 TEST_F(AStreamTest, QuotedTextErrors) {
   {
     ASStream s("noquote");
@@ -279,4 +315,24 @@ TEST_F(AStreamTest, SkipSetAndWhiteSpace) {
   t.SetSkipWhite(0);
   EXPECT_THROW(t >> i, Exception*);
   rMsgStack().Clear();
+}
+
+// The characters still to be read bound a stored count before anything is
+// allocated for it.
+TEST_F(AStreamTest, RemainingCharactersBoundStoredCounts) {
+  ASStream s("3 abc");
+  EXPECT_EQ(s.w8Remaining(), 5u);
+  int32_t i = 0;
+  s >> i;
+  EXPECT_EQ(i, 3);
+  const uint64_t w8 = s.w8Remaining();
+  EXPECT_GE(w8, 3u);
+  EXPECT_LE(w8, 4u);  // the separator may be read already
+  EXPECT_TRUE(s.bMayHold(1, 3));
+  EXPECT_FALSE(s.bMayHold(3, 2));
+  std::string sToken;
+  s >> sToken;
+  EXPECT_EQ(s.w8Remaining(), 0u);
+  ASStream out;
+  EXPECT_EQ(out.w8Remaining(), 0u);
 }

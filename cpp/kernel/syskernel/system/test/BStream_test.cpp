@@ -223,3 +223,92 @@ TEST_F(BStreamTest, TruncatedScalarIsReportedByTheMedium) {
   }
   EXPECT_EQ(s.w4Position(), 0u);
 }
+
+// Arrays of 4- and 8-byte elements go to the medium in bulk; their bytes are
+// the scalar forms one after the other, on a lending medium (memory) and on
+// one that lends nothing.
+TEST_F(BStreamTest, ArraysInBulkKeepTheScalarForm) {
+  const uint32_t N = (1u << 18) + 3;  // more than one piece of a megabyte
+  std::vector<double> ad(N);
+  std::vector<int32_t> ai(N);
+  for (uint32_t k = 0; k < N; ++k) {
+    ad[k] = k * 0.25 - 7.0;
+    ai[k] = static_cast<int32_t>(k * 2654435761u);
+  }
+  const Bytes abBulk = Written([&](BStream& s) {
+    s.Write(ad.data(), N);
+    s.Write(ai.data(), N);
+  });
+  const Bytes abSingle = Written([&](BStream& s) {
+    for (double d : ad) s << d;
+    for (int32_t i : ai) s << i;
+  });
+  ASSERT_EQ(abBulk.size(), N * 12u);
+  EXPECT_TRUE(abBulk == abSingle);
+
+  for (int iMedium = 0; iMedium < 2; ++iMedium) {
+    SCOPED_TRACE(iMedium);
+    BMStream mem(abBulk.data(), static_cast<uint32_t>(abBulk.size()));
+    UnsizedMedium unsized(abBulk);
+    BStream& s = iMedium == 0 ? static_cast<BStream&>(mem) : unsized;
+    double d0 = 0;
+    s >> d0;  // one scalar, then the rest as an array
+    std::vector<double> adBack(N - 1);
+    std::vector<int32_t> aiBack(N);
+    s.Read(adBack.data(), N - 1);
+    s.Read(aiBack.data(), N);
+    EXPECT_EQ(d0, ad[0]);
+    EXPECT_TRUE(std::equal(adBack.begin(), adBack.end(), ad.begin() + 1));
+    EXPECT_TRUE(aiBack == ai);
+    EXPECT_EQ(s.w8Remaining(), iMedium == 0 ? 0u : BStream::W8_UNKNOWN);
+  }
+  // An array beyond the end is the medium's read error.
+  BMStream mem(abBulk.data(), 20);
+  std::vector<double> adBack(3);
+  kalvtest::ExpectMemoryError([&] { mem.Read(adBack.data(), 3); });
+}
+
+TEST_F(BStreamTest, StoredCountsAreCheckedAgainstTheMedium) {
+  const Bytes ab(40, 0);
+  BMStream s(ab.data(), 40);
+  int32_t i = 0;
+  s >> i;
+  EXPECT_TRUE(s.bMayHold(9, 4));
+  EXPECT_FALSE(s.bMayHold(10, 4));
+  EXPECT_FALSE(s.bMayHold(UINT64_MAX, 8));
+  EXPECT_TRUE(s.bMayHold(UINT64_MAX, 0));
+  UnsizedMedium unsized(ab);
+  EXPECT_TRUE(unsized.bMayHold(UINT64_MAX, 8));  // cannot tell
+}
+
+TEST_F(BStreamTest, StringsOfEveryLengthReadBackOnEveryMedium) {
+  std::vector<std::string> aTexts;
+  for (size_t n : {0, 1, 3, 4, 5, 251, 252, 253, 256, 1000, 70000}) {
+    std::string s(n, 'x');
+    for (size_t k = 0; k < n; ++k) s[k] = static_cast<char>('a' + k % 26);
+    aTexts.push_back(s);
+  }
+  const Bytes ab = Written([&](BStream& s) {
+    for (const std::string& t : aTexts) s << t;
+    s << int32_t{42};
+  });
+  for (int iMedium = 0; iMedium < 2; ++iMedium) {
+    SCOPED_TRACE(iMedium);
+    BMStream mem(ab.data(), static_cast<uint32_t>(ab.size()));
+    UnsizedMedium unsized(ab);
+    BStream& s = iMedium == 0 ? static_cast<BStream&>(mem) : unsized;
+    for (const std::string& t : aTexts) {
+      Strg str;
+      s >> str;
+      ASSERT_EQ(std::string(str.pcStr()), t);
+    }
+    int32_t i = 0;
+    s >> i;
+    EXPECT_EQ(i, 42);
+  }
+  // A short text cut off in its padding is the medium's read error.
+  UnsizedMedium cut({0, 0, 0, 5, 'a', 'b', 'c', 'd', 'e', 0});
+  Strg str;
+  auto e = ExpectFileError([&] { cut >> str; }, FILE_ERR_READ);
+  EXPECT_EQ(e.sModule, "UnsizedMedium");
+}

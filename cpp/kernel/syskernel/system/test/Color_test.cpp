@@ -72,21 +72,29 @@ TEST_F(ColorTest, TextFormWritesWidthThreeAndRestoresTheStream) {
   EXPECT_STREQ(s.pcText(), "255,  0, 10;7    ;");
 }
 
-TEST_F(ColorTest, TextFormReadsAndLeavesBadColoursUnchanged) {
+TEST_F(ColorTest, TextFormReadsAndReportsOutOfRangeColoursAsDamage) {
   struct Case {
     const char* pcText;
     std::tuple<int, int, int> rgb;
   } aCases[] = {
       {"12,34,56", {12, 34, 56}},
       {"255,  0, 10", {255, 0, 10}},
-      {"300,0,0", {9, 9, 9}},
-      {"0,0,256", {9, 9, 9}},
   };
   for (const Case& rCase : aCases) {
     ASStream s(rCase.pcText);
     Color c(9, 9, 9);
     s >> c;
     EXPECT_EQ(Rgb(c), rCase.rgb) << rCase.pcText;
+  }
+  // A component of 256 or more is damage; the colour stays as it was.
+  for (const char* pc : {"300,0,0", "0,0,256", "0,65535,0"}) {
+    ASStream s(pc);
+    Color c(9, 9, 9);
+    const kalvtest::StackEntry e = kalvtest::ExpectFileError([&] { s >> c; }, FILE_ERR_FORMAT);
+    EXPECT_EQ(e.sModule, "Color") << pc;
+    EXPECT_EQ(e.sText, "file read error: Integer out of Range") << pc;
+    EXPECT_EQ(Rgb(c), std::make_tuple(9, 9, 9)) << pc;
+    rMsgStack().Clear();
   }
   // The separator is the stream's own again after reading.
   ASStream s("1,2,3 4");

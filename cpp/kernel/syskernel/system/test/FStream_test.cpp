@@ -227,3 +227,109 @@ TEST_F(FStreamTest, DamagedBinaryFilesAreFileErrors) {
     EXPECT_EQ(e.iLine, c.iLine) << c.pcName;
   }
 }
+
+// The stream buffers: values across the buffer's end, seeks inside and
+// outside the buffered bytes, writing after reading and reading after
+// writing at the stream's position, and the bytes remaining known for every
+// readable file.
+TEST_F(FStreamTest, BufferedReadingWritingAndSeeking) {
+  const std::string sFile = sPath("values.bin");
+  constexpr uint32_t N = 50000;  // 200 000 bytes: several buffers
+  {
+    BFStream out(sFile.c_str(), FStream::FS_WRITE | FStream::FS_BINARY);
+    for (uint32_t i = 0; i < N; ++i) out << i;
+    EXPECT_EQ(out.TellP(), N * 4);
+    EXPECT_EQ(out.w8Remaining(), BStream::W8_UNKNOWN);  // written only
+  }
+  BFStream s(sFile.c_str(), FStream::FS_READ | FStream::FS_WRITE | FStream::FS_BINARY);
+  EXPECT_EQ(s.w8Remaining(), N * 4u);
+  for (uint32_t i = 0; i < N; i += 7) {
+    s.SeekG(i * 4);
+    uint32_t w = 0;
+    s >> w;
+    ASSERT_EQ(w, i);
+    ASSERT_EQ(s.TellG(), i * 4 + 4);
+    ASSERT_EQ(s.w8Remaining(), (N - i - 1) * 4u);
+  }
+  // Back and forth by offsets.
+  s.SeekG(-8, FStream::FS_END);
+  uint32_t w = 0;
+  s >> w;
+  EXPECT_EQ(w, N - 2);
+  s.SeekG(-12, FStream::FS_CUR);
+  s >> w;
+  EXPECT_EQ(w, N - 4);
+  // Writing at the read position replaces the bytes there and extends the file.
+  s.SeekP(4 * 10);
+  s << uint32_t{777};
+  s >> w;
+  EXPECT_EQ(w, 11u);
+  s.SeekG(-4, FStream::FS_END);
+  s >> w;
+  s << uint32_t{888} << uint32_t{999};
+  EXPECT_EQ(s.TellG(), N * 4 + 8);
+  s.SeekG(4 * 10);
+  s >> w;
+  EXPECT_EQ(w, 777u);
+  s.SeekG(N * 4);
+  EXPECT_EQ(s.w8Remaining(), 8u);
+  s >> w;
+  EXPECT_EQ(w, 888u);
+  s >> w;
+  EXPECT_EQ(w, 999u);
+  EXPECT_TRUE(s.bEof());
+  s.Close();
+  EXPECT_EQ(FileRead(sFile).size(), N * 4 + 8);
+
+  // A seek before the start fails the next read and reports no position.
+  BFStream r(sFile.c_str(), FStream::FS_READ | FStream::FS_BINARY);
+  r.SeekG(-1, FStream::FS_CUR);
+  EXPECT_EQ(r.TellG(), UINT32_MAX);
+  auto e = ExpectFileError([&] { r >> w; }, FILE_ERR_READ);
+  EXPECT_EQ(e.iLine, 350);
+  r.SeekG(0);
+  r >> w;
+  EXPECT_EQ(w, 0u);
+}
+
+TEST_F(FStreamTest, AppendingAndOpeningAtTheEnd) {
+  const std::string sFile = sPath("log.txt");
+  FileWrite(sFile, "one\n");
+  {
+    AFStream a(sFile.c_str(), FStream::FS_WRITE | FStream::FS_APPEND);
+    a << "two" << NewLine;
+    a.SeekP(0);  // appending ignores the position
+    a << "three" << NewLine;
+  }
+  EXPECT_EQ(FileRead(sFile), "one\ntwo\nthree\n");
+  {
+    FStream f(sFile.c_str(), FStream::FS_READ | FStream::FS_WRITE | FStream::FS_ATEND);
+    EXPECT_EQ(f.TellG(), 14u);
+    f.WriteBlock("four\n", 5);
+  }
+  EXPECT_EQ(FileRead(sFile), "one\ntwo\nthree\nfour\n");
+  // A mode the file streams refuse.
+  auto e = ExpectFileError([&] { FStream f(sFile.c_str(), FStream::FS_READ | FStream::FS_TRUNCATE); }, FILE_ERR_OPEN);
+  EXPECT_EQ(e.iLine, 157);
+}
+
+TEST_F(FStreamTest, DamagedLengthInAFileOpenedForReadingAndWritingIsRefusedUpFront) {
+  FileWrite(sPath("rw.bin"), std::string("\x7F\xFF\xFF\xF0" "abcd", 8));
+  BFStream in(sPath("rw.bin").c_str(), FStream::FS_READ | FStream::FS_WRITE | FStream::FS_BINARY);
+  Strg s;
+  auto e = ExpectFileError([&] { in >> s; }, FILE_ERR_READ);
+  EXPECT_EQ(e.sModule, "BStream");
+  EXPECT_EQ(e.iLine, 528);
+}
+
+TEST_F(FStreamTest, TextFileKnowsTheCharactersRemaining) {
+  FileWrite(sPath("n.txt"), "12 abcdef\n");
+  AFStream in(sPath("n.txt").c_str(), FStream::FS_READ);
+  EXPECT_EQ(in.w8Remaining(), 10u);
+  int32_t i = 0;
+  in >> i;
+  EXPECT_LE(in.w8Remaining(), 8u);
+  EXPECT_FALSE(in.bMayHold(static_cast<uint64_t>(i), 1));
+  AFStream out(sPath("o.txt").c_str(), FStream::FS_WRITE);
+  EXPECT_EQ(out.w8Remaining(), AStream::W8_UNKNOWN);
+}

@@ -150,6 +150,22 @@ TEST_F(FileTest, HeaderReadsBack) {
   EXPECT_EQ(i, 77);  // the header and its padding were consumed exactly
 }
 
+TEST_F(FileTest, HeaderWithTheEndOfDataCharacterInItsDescriptionReadsBack) {
+  File out("/work/part.mod");
+  out.SetDescription("before\x1A" "after");
+  BMStream s(0);
+  s << out << int32_t{78};
+  const Bytes ab(s.pbData(), s.pbData() + s.w4Size());
+  BMStream in(ab.data(), static_cast<uint32_t>(ab.size()));
+  File back("/work/other.mod");
+  in >> back;
+  EXPECT_STREQ(back.rDescription().pcStr(), "before\x1A" "after");
+  EXPECT_STREQ(back.rVersionText().pcStr(), "25.0");
+  int32_t i = 0;
+  in >> i;
+  EXPECT_EQ(i, 78);
+}
+
 TEST_F(FileTest, HeaderVersionLineMayHaveLeadingBlanks) {
   const Bytes ab = Header("Name\n   2.5\n\"d\"\napp\n\x1A");
   BMStream in(ab.data(), static_cast<uint32_t>(ab.size()));

@@ -142,6 +142,33 @@ TEST_F(LinkListTest, MisuseIsReportedAndLeavesTheListUnchanged) {
   l.RemoveAll();
 }
 
+TEST_F(LinkListTest, RemovingALinkOfAnotherListIsRefusedAndBothListsStayWhole) {
+  Link a1, a2, a3, b1, b2, b3;
+  LinkList la, lb;
+  for (Link* p : {&a1, &a2, &a3}) la.Add(p);
+  for (Link* p : {&b1, &b2, &b3}) lb.Add(p);
+  // Head, middle and tail of the other list: each has the neighbours a link
+  // of this list would have.
+  for (Link* p : {&b2, &b1, &b3}) {
+    EXPECT_EQ(la.Remove(p), nullptr);
+    ExpectReport(654, "LinkList::Remove / Link not in List");
+  }
+  ExpectChain(la, {&a1, &a2, &a3});
+  ExpectChain(lb, {&b1, &b2, &b3});
+  // A removed link is in no list any more.
+  EXPECT_EQ(lb.Remove(&b2), &b3);
+  EXPECT_EQ(lb.Remove(&b2), nullptr);
+  ExpectReport(654, "LinkList::Remove / Link not in List");
+  ExpectChain(lb, {&b1, &b3});
+  lb.RemoveAll();
+  // A copy of a list shares its chain and may remove from it (the original
+  // is stale then, as with any change made through a copy).
+  LinkList copy(la);
+  EXPECT_EQ(copy.Remove(&a2), &a3);
+  ExpectChain(copy, {&a1, &a3});
+  copy.RemoveAll();
+}
+
 TEST_F(LinkListTest, AddFirstOnAnEmptyListReportsAsAdd) {
   LinkList l;
   LinkList other;

@@ -18,9 +18,12 @@
 
 #include "kernel/syskernel/system/AStream.h"
 #include "kernel/syskernel/system/Applic.h"
+#include "kernel/syskernel/system/Exception.h"
 #include "kernel/syskernel/system/FileName.h"
+#include "kernel/syskernel/system/Logger.h"
 #include "kernel/syskernel/system/MStream.h"
 #include "kernel/syskernel/system/MsgConst.h"
+#include "kernel/syskernel/system/MsgStack.h"
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/TestApplic.h"
 
@@ -241,6 +244,60 @@ TEST_F(MaterialTest, BinaryOlderVersionsFillWhatTheyLack) {
   }
 }
 
+TEST_F(MaterialTest, DamagedFractionsAreReportedAndLeaveTheMaterialAsItWas) {
+  const float fNaN = std::numeric_limits<float>::quiet_NaN();
+  const SolidMaterial start = Marked();
+  auto V2 = [](float fColor, float fShininess) {
+    Bytes b;
+    b.U32(2).Str("V2").F32(0.5f).F32(fColor).F32(0.5f).F32(0.0f).F32(fShininess);
+    b.F32(0.0f).F32(0.5f).F32(1.0f).F32(0.3f);
+    return b;
+  };
+  auto V7 = [](float fShininess, float fTransparency) {
+    Bytes b;
+    b.U32(7).Str("V7");
+    for (int i = 0; i < 5; ++i) b.Rgb(1, 2, 3);
+    b.F32(fShininess).F32(fTransparency).I32(0).Rgb(4, 5, 6).F32(0).F32(0).F32(0).F32(0).I32(0);
+    return b;
+  };
+  struct Case {
+    const char* pcWhat;
+    Bytes b;
+  } aCases[] = {
+      {"v2 NaN colour fraction", V2(fNaN, 10.0f)},
+      {"v2 colour fraction above 1", V2(1.5f, 10.0f)},
+      {"v2 negative colour fraction", V2(-0.25f, 10.0f)},
+      {"v2 huge colour fraction", V2(1e30f, 10.0f)},
+      {"v2 NaN shininess", V2(0.5f, fNaN)},
+      {"v7 NaN transparency", V7(10.0f, fNaN)},
+      {"v7 transparency above 1", V7(10.0f, 1.25f)},
+      {"v7 shininess above 128", V7(200.0f, 0.5f)},
+      {"v3 negative transparency",
+       Bytes().U32(3).Str("V3").Rgb(1, 0, 0).Rgb(2, 0, 0).Rgb(3, 0, 0).Rgb(4, 0, 0).F32(5.0f).F32(-0.5f)},
+  };
+  for (const Case& c : aCases) {
+    SCOPED_TRACE(c.pcWhat);
+    const std::string sBytes = c.b.s();
+    BMStream in(sBytes.data(), static_cast<uint32_t>(sBytes.size()));
+    SolidMaterial m = start;
+    const kalvtest::StackEntry e = kalvtest::ExpectFileError([&] { in >> m; }, FILE_ERR_READ);
+    EXPECT_EQ(e.sModule, "Material");
+    EXPECT_EQ(e.sText, "file read error: material value out of range");
+    EXPECT_TRUE(m == start);
+    rMsgStack().Clear();
+  }
+  // The text form is checked alike.
+  SolidMaterial bad = Marked();
+  bad.fTransparency = 2.0f;
+  ASStream out;
+  out << bad;
+  ASStream in(out.pcText());
+  SolidMaterial m = start;
+  kalvtest::ExpectFileError([&] { in >> m; }, FILE_ERR_READ);
+  EXPECT_TRUE(m == start);
+  rMsgStack().Clear();
+}
+
 TEST_F(MaterialTest, TextFormRoundTripAndOldVersions) {
   SolidMaterial m = Marked();
   m.sName = "Chrome \"polished\"";
@@ -348,12 +405,22 @@ TEST_F(MaterialTest, LineForms) {
                       "Exp % 1e-1 .2 +0.3E0" + s12.substr(12) + " 0.5 0.75\n"
                       "Last %" + s12 + " 0.5 0.75");
   MaterialManager mm;
+  kalvtest::CaptureLogHandler log;
+  Logger& rLogger = Logger::rGetLogger("XVexel.Kernel.SysKernel.System");
+  rLogger.AddHandler(&log);
   mm.ReadFile(sPath("lines.dat").c_str(), mm.rUserTable());
+  rLogger.RemoveHandler(&log);
   MaterialMap& t = mm.rUserTable();
   std::set<std::string> keys;
   for (const auto& [k, m] : t) keys.insert(k.pcStr());
-  EXPECT_EQ(keys, (std::set<std::string>{"fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "steel", "bright",
-                                         "exp", "last"}));
+  EXPECT_EQ(keys, (std::set<std::string>{"fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "steel", "exp",
+                                         "last"}));
+  // Fractions outside 0..1 make a line damaged: reported and skipped.
+  std::vector<std::string> vExpected;
+  for (int iLine : {13, 14, 15})
+    vExpected.push_back("Material - ReadFile: line " + std::to_string(iLine) + " of '" + sPath("lines.dat") +
+                        "' is damaged (a value outside 0..1) and skipped");
+  EXPECT_EQ(log.Lines(), vExpected);
 
   const SolidMaterial& m14 = t[Strg("fourteen")];
   EXPECT_EQ(Rgb(m14.cEmissive), std::make_tuple(26, 51, 77));
@@ -370,8 +437,6 @@ TEST_F(MaterialTest, LineForms) {
   // Two spellings of one name: one entry with the later line's values and name.
   EXPECT_TRUE(t[Strg("steel")].sName == "STEEL");
   EXPECT_EQ(t[Strg("steel")].fShininess, 32.0f);
-  // A refused colour stays black; far out-of-range numbers skip the line.
-  EXPECT_EQ(Rgb(t[Strg("bright")].cReflectance), std::make_tuple(0, 0, 0));
   EXPECT_EQ(Rgb(t[Strg("exp")].cEmissive), std::make_tuple(26, 51, 77));
   EXPECT_TRUE(t[Strg("last")].sName == "Last");
 }

@@ -308,7 +308,7 @@ TEST_F(MsgConstTest, TextLineWithoutQuoteIsAReadErrorWithItsLine) {
 
 TEST_F(MsgConstTest, TextRoundTripKeepsControlCharactersAndQuotes) {
   const std::string aTexts[] = {"tab\there", "two\nlines", "say \"hi\"", "it's", "back\\slash",
-                                "\a\b\v\f\r", "#s# 100%"};
+                                "\a\b\v\f\r", "#s# 100%", "end\x1A of text"};
   MsgConstPool* pPool = MsgConstPoolCreate("MsgTestRoundTrip");
   for (size_t i = 0; i < std::size(aTexts); ++i) {
     MsgConst::pCreateOwned(*pPool, ("Key" + std::to_string(i)).c_str(), aTexts[i].c_str());
