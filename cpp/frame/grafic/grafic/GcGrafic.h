@@ -17,6 +17,8 @@
 class GcSystemData;
 class GcTarget;
 class LineStyleData;
+class Matrix3;
+class XGrf;
 
 struct GcPoint {
   int32_t x = 0;
@@ -75,6 +77,21 @@ class GcGrafic {
   virtual void GcFillPatternRestore(void*) {}
   virtual void Dump(const char* pcTitle) const;
   virtual void DumpSystemData() const;
+  // 3D: display lists keyed by a 64-bit object serial (never an address);
+  // 1 when the recorded list was called, 0 when the caller draws.
+  virtual int GcListObjectBegin(uint64_t /*key*/, XGrf* /*object*/, uint32_t /*flags*/, const Matrix3* /*matrix*/) {
+    return 0;
+  }
+  virtual int GcListEnd() { return 0; }
+  virtual void GcListDelete(uint64_t /*key*/) {}
+  virtual int GcMakeCurrent() { return 0; }
+  virtual void GcPickBegin(uint32_t* /*buffer*/, int32_t /*size*/) {}
+  virtual int GcPickEnd() { return 0; }
+  virtual void GcObjectBegin(XGrf* /*object*/, uint32_t /*primitive kind*/, uint32_t /*culling*/) {}
+  virtual void GcPrimitiveEnd() {}
+  virtual void GcVertex3(double, double, double, double, double, double) {}
+  virtual int GcSegment3Raw(double, double, double, double, double, double) { return 0; }
+  virtual int GcPoint3Raw(double, double, double) { return 0; }
 
   // ---- rectangles and windows ----
   int ViewPortSet(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

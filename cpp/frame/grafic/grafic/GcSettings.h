@@ -25,6 +25,22 @@ struct GcProcessState {
   bool bFinePlot = false;
   bool bPlotting = false;
   platform::gdi::HDC hPlotDC = nullptr;
+  // The six clip-plane slots of the 3D contexts: owner (null: free) and
+  // plane equation a, b, c, d.
+  struct ClipPlaneSlot {
+    const void* pOwner = nullptr;
+    double adPlane[4] = {0, 0, 0, 0};
+  };
+  ClipPlaneSlot aClipPlanes[6];
+  // The device and rendering context made current last by a 3D context.
+  void* pCurrentDC = nullptr;
+  void* pCurrentRC = nullptr;
+  // The view rectangle and device context of the last pixel projection.
+  int32_t aiViewPort[4] = {0, 0, 0, 0};
+  void* pViewPortDC = nullptr;
+  // The colour and device context of the last OpenGL colour call.
+  uint32_t iLastGlColor = 0xFFFFFFFFu;
+  void* pLastGlColorDC = nullptr;
 };
 
 GcProcessState& rGcProcessState();
