@@ -17,15 +17,48 @@
 
 namespace gl = platform::gl;
 
+namespace {
+
+// The live 3D contexts (never destroyed: display objects die at exit too).
+std::vector<Gc3Grafic*>& Contexts() {
+  static auto* p = new std::vector<Gc3Grafic*>;
+  return *p;
+}
+
+}  // namespace
+
+void Gc3Grafic::ObjectListsForget(uint64_t iKey) {
+  if (Contexts().empty()) return;
+  gl::HDC hOldDC = gl::wglGetCurrentDC();
+  gl::HGLRC hOldRC = gl::wglGetCurrentContext();
+  bool bSwitched = false;
+  for (Gc3Grafic* g : Contexts()) {
+    auto it = g->_mapLists.find(iKey);
+    if (it == g->_mapLists.end()) continue;
+    if (g->pSys() && g->pSys()->hGLRC() && g->pSys()->MakeCurrent()) {
+      bSwitched = true;
+      if (glIsList(it->second)) glDeleteLists(it->second, 1);
+    }
+    g->_mapLists.erase(it);
+  }
+  if (bSwitched && hOldRC && hOldRC != gl::wglGetCurrentContext()) {
+    gl::wglMakeCurrent(hOldDC, hOldRC);
+    rGcProcessState().pCurrentDC = hOldDC;
+    rGcProcessState().pCurrentRC = hOldRC;
+  }
+}
+
 Gc3Grafic::Gc3Grafic(const Luminar::Scene& rScene, GcTarget* pTarget) : GcGrafic(1) {
   GcAttach(pTarget);
   const uint16_t w = _w2LineStyle;
   _w2LineStyle = 0xFFFF;
   if (LineStyleSet(w) != 0) _w2LineStyle = w;
   _pCanvas = std::make_unique<Luminar::Canvas>(rScene);
+  Contexts().push_back(this);
 }
 
 Gc3Grafic::~Gc3Grafic() {
+  std::erase(Contexts(), this);
   if (pSys() && pSys()->hGLRC()) {
     GcMakeCurrent();
     for (const auto& [key, name] : _mapLists)

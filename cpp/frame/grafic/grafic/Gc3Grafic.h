@@ -60,6 +60,10 @@ class Gc3Grafic : public GcGrafic {
   static void ClipPlanesReset();
   static bool bAnyClipPlane();
 
+  // Deletes the display lists of an object in every 3D context (called when
+  // the display object dies).
+  static void ObjectListsForget(uint64_t iKey);
+
   size_t iListCount() const { return _mapLists.size(); }
   Gc3SystemData* pSys() const;
 

@@ -7,6 +7,7 @@
 #include "frame/grafic/grafic/GcSettings.h"
 #include "frame/grafic/grafic/GcSystemData.h"
 #include "frame/grafic/grafic/LineStyle.h"
+#include "frame/grafic/grafic/XGrf.h"
 #include "kernel/syskernel/system/DebugPrint.h"
 
 namespace {
@@ -453,4 +454,8 @@ double GcGrafic::dPixelsToWorld2(double dPixels) const {
   const double w = _i4XViewMax - _i4XViewMin, s = _dXWin2Size;
   if (s <= 0 || w <= 0) return 0.0;
   return std::fabs(s * dPixels / w);
+}
+
+int GcGrafic::GcListBegin(XGrf* pObject, uint32_t wFlags, const Matrix3* pMatrix) {
+  return GcListObjectBegin(pObject ? pObject->iSerial() : 0, pObject, wFlags, pMatrix);
 }

@@ -83,6 +83,8 @@ class GcGrafic {
     return 0;
   }
   virtual int GcListEnd() { return 0; }
+  // The display list of a display object, keyed by its serial.
+  int GcListBegin(XGrf* pObject, uint32_t wFlags, const Matrix3* pMatrix);
   virtual void GcListDelete(uint64_t /*key*/) {}
   virtual int GcMakeCurrent() { return 0; }
   virtual void GcPickBegin(uint32_t* /*buffer*/, int32_t /*size*/) {}

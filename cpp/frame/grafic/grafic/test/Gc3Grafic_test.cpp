@@ -7,6 +7,7 @@
 #include "frame/grafic/grafic/GcSettings.h"
 #include "frame/grafic/grafic/GcTarget.h"
 #include "frame/grafic/grafic/PickUtil.h"
+#include "frame/grafic/grafic/XGrf.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gl/Wgl.h"
 #include "platform/luminar/OpenGL.h"
@@ -100,6 +101,22 @@ TEST_F(Gc3GraficTest, SecondListBeginWithTheSameKeyCallsTheList) {
   // Key 0 records nothing.
   EXPECT_EQ(DrawKeyed(0), 0);
   EXPECT_EQ(g->iListCount(), 1u);
+}
+
+TEST_F(Gc3GraficTest, ListsOfADyingDisplayObjectAreDeleted) {
+  {
+    XGrf3 obj(Color(0, 0, 0));
+    EXPECT_EQ(g->GcListBegin(&obj, 3, nullptr), 0);
+    g->GcLine(5, 10, 50, 10);
+    g->GcListEnd();
+    EXPECT_EQ(g->iListCount(), 1u);
+    EXPECT_EQ(g->GcListBegin(&obj, 3, nullptr), 1);
+  }
+  EXPECT_EQ(g->iListCount(), 0u);
+  // A new object never meets the list of a dead one, even at the same address.
+  XGrf3 other(Color(0, 0, 0));
+  EXPECT_EQ(g->GcListBegin(&other, 3, nullptr), 0);
+  g->GcListEnd();
 }
 
 TEST_F(Gc3GraficTest, SelectionHitMapsBackToItsDisplayObject) {
