@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "frame/grafic/grafic/Gc3Grafic.h"
 #include "frame/grafic/grafic/Gc3SystemData.h"
 #include "frame/grafic/grafic/GcSettings.h"
 #include "frame/grafic/grafic/GcTarget.h"
+#include "frame/grafic/grafic/ImageIo.h"
+#include "frame/grafic/grafic/TextureRegistry.h"
 #include "frame/grafic/grafic/PickUtil.h"
 #include "frame/grafic/grafic/XGrf.h"
 #include "platform/gdi/Gdi.h"
@@ -175,4 +181,53 @@ TEST(Gc3ClipPlaneTest, SeventhClipPlaneIsRefused) {
   EXPECT_EQ(Gc3Grafic::ClipPlaneRegister(Obj(3), plane), 0);
   Gc3Grafic::ClipPlanesReset();
   EXPECT_FALSE(Gc3Grafic::bAnyClipPlane());
+}
+
+TEST_F(Gc3GraficTest, ImageGivesOneTexturePerContext) {
+  const std::string sDir = ::testing::TempDir() + "grafic_tex_" + std::to_string(::getpid());
+  std::filesystem::create_directories(sDir + "/tmp");
+  const std::string sPath = sDir + "/wood.png";
+  ImageData img;
+  img.iWidth = 100, img.iHeight = 60, img.bColor = true;
+  img.aPixels.assign(100 * 60 * 3, 200);
+  ASSERT_TRUE(ImageWrite(sPath, img));
+
+  TextureRegistry& reg = TextureRegistryGet();
+  uint32_t tex = 0;
+  double dH = 0, dW = 0;
+  ASSERT_TRUE(g->GcMakeCurrent());
+  ASSERT_EQ(reg.TextureGet(sPath, tex, dH, dW), 1);
+  EXPECT_EQ(dW, 0.78125);
+  EXPECT_EQ(dH, 0.9375);
+  GLint w = 0, h = 0;
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  EXPECT_EQ(w, 128);
+  EXPECT_EQ(h, 64);
+  EXPECT_EQ(reg.iTextureCount(sPath), 1u);
+  {
+    GlImageTarget t2;
+    Gc3Grafic g2(scene, &t2);
+    ASSERT_TRUE(g2.GcMakeCurrent());
+    uint32_t tex2 = 0;
+    ASSERT_EQ(reg.TextureGet(sPath, tex2, dH, dW), 1);
+    EXPECT_EQ(reg.iTextureCount(sPath), 2u);
+  }
+  // The second context is deleted: its texture is dropped with it.
+  EXPECT_EQ(reg.iTextureCount(sPath), 1u);
+  EXPECT_EQ(reg.TextureGet(sDir + "/missing.png", tex, dH, dW), 0);
+
+  // Registration copies into the temporary directory; names cannot leave it.
+  reg.TempDirSet(sDir + "/tmp");
+  EXPECT_EQ(reg.ImageRegister(sPath, &scene), 1);
+  EXPECT_TRUE(std::filesystem::exists(sDir + "/tmp/wood.png"));
+  EXPECT_EQ(reg.ImageRegister(sPath, &scene), 3);
+  EXPECT_TRUE(reg.bImageRegistered("wood.png"));
+  EXPECT_EQ(reg.ImageRegister(sDir + "/..", &scene), 0);
+  reg.ImagesClear(&scene);
+  EXPECT_FALSE(reg.bImageRegistered("wood.png"));
+  EXPECT_EQ(reg.iTextureCount(sPath), 1u);
+  reg.TempDirSet("");
+  std::filesystem::remove_all(sDir);
 }
