@@ -11,6 +11,7 @@
 
 #include "frame/grafic/grafic/Palette.h"
 #include "kernel/syskernel/arithmetic/Vector2.h"
+#include "kernel/syskernel/arithmetic/Vector3.h"
 #include "kernel/syskernel/system/Color.h"
 #include "kernel/syskernel/system/Strg.h"
 
@@ -94,6 +95,8 @@ class GcGrafic {
   virtual void GcVertex3(double, double, double, double, double, double) {}
   virtual int GcSegment3Raw(double, double, double, double, double, double) { return 0; }
   virtual int GcPoint3Raw(double, double, double) { return 0; }
+  // 3D: one point (the 3D contexts draw it in the current transformation).
+  virtual int GcPoint3(const Position3&) { return 0; }
 
   // ---- rectangles and windows ----
   int ViewPortSet(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
@@ -202,6 +205,9 @@ class GcGrafic {
   }
   void Window3Get(double& x1, double& y1, double& x2, double& y2) const {
     x1 = _dXWin3Min, y1 = _dYWin3Min, x2 = _dXWin3Max, y2 = _dYWin3Max;
+  }
+  void Clip2Get(double& x1, double& y1, double& x2, double& y2) const {
+    x1 = _dXClip2Min, y1 = _dYClip2Min, x2 = _dXClip2Max, y2 = _dYClip2Max;
   }
   int eOutlineOnly() const { return _eOutlineOnly; }
   void OutlineOnlySet(int eOn) { _eOutlineOnly = eOn; }
