@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "frame/grafic/grafic/Gc3SystemData.h"
@@ -510,4 +511,32 @@ bool Gc3Grafic::bAnyClipPlane() {
   for (const auto& s : rGcProcessState().aClipPlanes)
     if (s.pOwner) return true;
   return false;
+}
+
+int Gc3Grafic::GcMarker3(const Position3& p, int32_t iIndex, int32_t n) {
+  if (!GcMakeCurrent()) return 0;
+  GLdouble mv[16], pr[16], wx = 0, wy = 0, wz = 0;
+  GLint vp[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+  glGetDoublev(GL_PROJECTION_MATRIX, pr);
+  glGetIntegerv(GL_VIEWPORT, vp);
+  if (!gluProject(p.x, p.y, p.z, mv, pr, vp, &wx, &wy, &wz)) return 0;
+  const auto x = int32_t(std::floor(wx)) + _i4XDrawMin;
+  const auto y = int32_t(std::floor(vp[1] + vp[3] - wy)) + _i4YDrawMin;
+  if (_ePickMode) return DevMarker(x, y, iIndex, n);
+  if (n < 1) return 0;
+  // The glyph in pixels, the 3D matrices kept around it.
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  gluOrtho2D(_i4XViewMin, _i4XViewMax, _i4YViewMax, _i4YViewMin);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  const int r = GcMarker(x, y, iIndex, n);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  return r;
 }

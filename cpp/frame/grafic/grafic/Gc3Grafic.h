@@ -48,6 +48,7 @@ class Gc3Grafic : public GcGrafic {
   int GcSegment3Raw(double x1, double y1, double z1, double x2, double y2, double z2) override;
   int GcPoint3Raw(double x, double y, double z) override;
   int GcPoint3(const Position3& p) override { return GcPoint3Raw(p.x, p.y, p.z); }
+  int GcMarker3(const Position3& p, int32_t iIndex, int32_t n) override;
 
   // Renders the scene through the canvas (the clip planes passed on).
   bool Render(bool bMakeCurrent);

@@ -117,3 +117,11 @@ int XGrf2Grid::Draw2D(GcGrafic& g) const {
 }
 
 int XGrf2Grid::DrawGc2(Gc2Grafic& g) { return Draw2D(g); }
+
+bool XGrfMark::eIsKindOf(const char* pcName) const {
+  return (pcName && std::strcmp(pcName, "XGrfMark") == 0) || XGrfPoint::eIsKindOf(pcName);
+}
+
+XGrf* XGrfMark::pCopy() const { return new (std::nothrow) XGrfMark(*this); }
+
+int XGrfMark::DrawGc3(Gc3Grafic& g) { return g.GcMarker3(_sPos3, _w2Marker, _w2MarkerSize); }

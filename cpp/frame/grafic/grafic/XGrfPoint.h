@@ -60,3 +60,21 @@ class XGrf2Grid : public XGrf2 {
   int32_t _eStyle = 0;
   double _dCrossWidth = 0, _dCrossHeight = 0;
 };
+
+// A position shown as a point-marker glyph of fixed screen size.
+class XGrfMark : public XGrfPoint {
+ public:
+  XGrfMark(const Position3& p, const Color& c, uint16_t w2Marker = 1, uint16_t w2Size = 1)
+      : XGrfPoint(p, c), _w2Marker(w2Marker), _w2MarkerSize(w2Size) {}
+  XGrfMark(const XGrfMark& r) = default;
+
+  const char* pcTypeName() const override { return "XGrfMark"; }
+  bool eIsKindOf(const char* pcName) const override;
+  XGrf* pCopy() const override;
+  int DrawGc3(Gc3Grafic& g) override;
+  int Pick3(uint32_t, Gc3Grafic& g) override { return DrawGc3(g); }
+  int DrawPick3(Gc3Grafic& g) override { return DrawGc3(g); }
+
+  uint16_t _w2Marker = 1;      // glyph 0 to 8
+  uint16_t _w2MarkerSize = 1;  // magnification 0 to 3
+};

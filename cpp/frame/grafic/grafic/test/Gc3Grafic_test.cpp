@@ -14,6 +14,7 @@
 #include "frame/grafic/grafic/TextureRegistry.h"
 #include "frame/grafic/grafic/PickUtil.h"
 #include "frame/grafic/grafic/XGrf.h"
+#include "frame/grafic/grafic/XGrfPoint.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gl/Wgl.h"
 #include "platform/luminar/OpenGL.h"
@@ -230,4 +231,20 @@ TEST_F(Gc3GraficTest, ImageGivesOneTexturePerContext) {
   EXPECT_EQ(reg.iTextureCount(sPath), 1u);
   reg.TempDirSet("");
   std::filesystem::remove_all(sDir);
+}
+
+TEST_F(Gc3GraficTest, PositionMarkerDrawsItsGlyphAtTheProjectedPoint) {
+  g->GcClear(&black);
+  g->ColorSet(Color(255, 255, 255));
+  XGrfMark mark(Position3(20, 30, 0), Color(255, 255, 255), 5, 1);  // plus
+  EXPECT_TRUE(mark.eIsKindOf("XGrfPoint"));
+  EXPECT_TRUE(mark.eIsA("XGrfMark"));
+  EXPECT_EQ(mark.DrawGc3(*g), 1);
+  g->GcFlush();
+  EXPECT_NE(t.At(20, 30), RGB(0, 0, 0));
+  EXPECT_NE(t.At(23, 30), RGB(0, 0, 0));
+  EXPECT_NE(t.At(20, 27), RGB(0, 0, 0));
+  EXPECT_EQ(t.At(23, 33), RGB(0, 0, 0));
+  XGrfMark none(Position3(40, 40, 0), Color(255, 255, 255), 5, 0);  // magnification 0: nothing
+  EXPECT_EQ(none.DrawGc3(*g), 0);
 }
