@@ -12,7 +12,7 @@ packages=(
   libboost-program-options-dev
   libboost-regex-dev unixodbc-dev odbcinst libsqliteodbc uuid-dev
   libgsf-1-dev python3-olefile
-  libxml2-dev zlib1g-dev
+  libxml2-dev zlib1g-dev libvigraimpex-dev
   libsisl-dev
   libbenchmark-dev libgeos-dev
 )

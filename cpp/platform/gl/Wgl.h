@@ -177,6 +177,10 @@ HGLRC wglCreateContextAttribsARB(HDC hdc, HGLRC hShareContext, const int* attrib
 // Deleting the current context first makes it not current (its front buffer
 // is presented); deleting any other context leaves the current one current.
 BOOL wglDeleteContext(HGLRC hglrc);
+// Functions told after a context was deleted (its handle is never handed out
+// again), in the order added; caches keyed by a context drop its entries.
+using ContextDeletedHook = void (*)(HGLRC hglrc);
+void ContextDeletedHookAdd(ContextDeletedHook pHook);
 
 // Makes the context current on the device context, at any time (also
 // outside painting). A null context makes the current one not current. The

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/gl/WglInternal.h"
 
@@ -204,6 +205,15 @@ HGLRC wglCreateContextAttribsARB(HDC hdc, HGLRC hShareContext, const int* attrib
   return Create(hdc, share, std::move(a));
 }
 
+namespace {
+
+std::vector<ContextDeletedHook>& ContextDeletedHooks() {
+  static auto* p = new std::vector<ContextDeletedHook>;  // never destroyed
+  return *p;
+}
+
+}  // namespace
+
 BOOL wglDeleteContext(HGLRC hglrc) {
   State& st = TheState();
   Context* ctx = FindContext(hglrc);
@@ -219,7 +229,12 @@ BOOL wglDeleteContext(HGLRC hglrc) {
   }
   eglDestroyContext(d, ctx->egl);
   st.contexts.erase(ctx->id);
+  for (ContextDeletedHook p : ContextDeletedHooks()) p(hglrc);
   return 1;
+}
+
+void ContextDeletedHookAdd(ContextDeletedHook pHook) {
+  if (pHook) ContextDeletedHooks().push_back(pHook);
 }
 
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {

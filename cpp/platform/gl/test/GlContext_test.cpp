@@ -1,5 +1,6 @@
 // Rendering contexts: creation, profiles, making current, deletion (with the
 // sequences the toolkit's OpenGL service runs), sharing and handles.
+#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -299,3 +300,28 @@ TEST_F(GlContext, ContextsMadeToShareSeeTheListsOfTheOther) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<HGLRC>& DeletedContexts() {
+  static std::vector<HGLRC> v;
+  return v;
+}
+}  // namespace
+
+TEST_F(GlContext, DeletionIsToldToTheHooks) {
+  static bool bAdded = false;
+  if (!bAdded) {
+    ContextDeletedHookAdd([](HGLRC h) { DeletedContexts().push_back(h); });
+    bAdded = true;
+  }
+  DeletedContexts().clear();
+  Image img(4, 4);
+  SetFormat(img.dc(), kBitmapSingle);
+  HGLRC rc = wglCreateContext(img.dc());
+  ASSERT_NE(rc, nullptr);
+  EXPECT_TRUE(DeletedContexts().empty());
+  ASSERT_TRUE(wglDeleteContext(rc));
+  EXPECT_EQ(DeletedContexts(), std::vector<HGLRC>{rc});
+  EXPECT_FALSE(wglDeleteContext(rc));  // an unknown handle tells nobody
+  EXPECT_EQ(DeletedContexts().size(), 1u);
+}
