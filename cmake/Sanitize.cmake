@@ -19,6 +19,14 @@ if(KALV_FUZZ)
   endif()
   set(KALV_SANITIZE ON CACHE BOOL "" FORCE)
   add_compile_options(-fsanitize=fuzzer-no-link)
+  # GCC's libbacktrace (call-stack tracer) has its header among GCC's own
+  # headers, which clang must not see as a whole: only that header is copied.
+  execute_process(COMMAND gcc -print-file-name=include/backtrace.h
+    OUTPUT_VARIABLE kalv_backtrace_h OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(EXISTS "${kalv_backtrace_h}")
+    file(COPY ${kalv_backtrace_h} DESTINATION ${CMAKE_BINARY_DIR}/gcc-include)
+    include_directories(SYSTEM ${CMAKE_BINARY_DIR}/gcc-include)
+  endif()
 endif()
 
 set(KALV_SANITIZER_DIR ${CMAKE_CURRENT_LIST_DIR}/sanitizer)
@@ -52,6 +60,6 @@ function(kalv_sanitizer_skips)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/kalv_sanitizer_skips.cmake)
   file(WRITE ${script}
     "include(${PROJECT_SOURCE_DIR}/cmake/SanitizerSkips.cmake)\n"
-    "kalv_apply_sanitizer_skips(${KALV_SANITIZER_DIR}/skips.txt)\n")
+    "kalv_apply_sanitizer_skips(${KALV_SANITIZER_DIR}/skips.txt \${CMAKE_CURRENT_LIST_DIR})\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

@@ -21,8 +21,7 @@ seconds=${2:-60}
 jobs=${3:-4}
 build=build-fuzz
 
-CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S . -B "$build" -G Ninja \
-  -DCMAKE_C_COMPILER="${CC:-clang-14}" -DCMAKE_CXX_COMPILER="${CXX:-clang++-14}" \
+cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER="${CC:-clang-14}" -DCMAKE_CXX_COMPILER="${CXX:-clang++-14}" \
   -DKALV_FUZZ=ON -DKALV_SANITIZE=ON >/dev/null
 
 all=$(sed -n 's/^kalv_fuzz_target(NAME \([a-z0-9_]*\) .*/\1/p' fuzz/CMakeLists.txt)
@@ -38,25 +37,28 @@ fi
 
 build_targets=()
 for t in $targets; do build_targets+=("fuzz_$t" "fuzz_replay_$t"); done
-cmake --build "$build" --target "${build_targets[@]}"
+# KALV_FUZZ_NOBUILD=1: the programs are built already (several runs of this
+# script at once share one build).
+[ -n "${KALV_FUZZ_NOBUILD:-}" ] || cmake --build "$build" --target "${build_targets[@]}"
 
 # The options of the sanitizer build (suppressions) come with the programs;
 # object readers keep what they read after an error by design, which the
 # targets exempt from leak checking themselves.
 for t in $targets; do
-  corpus=$build/fuzz/corpus/$t
-  findings=$build/fuzz/findings/$t
-  logs=$build/fuzz/logs
+  corpus=$PWD/$build/fuzz/corpus/$t
+  findings=$PWD/$build/fuzz/findings/$t
+  logs=$PWD/$build/fuzz/logs
   mkdir -p "$corpus" "$findings" "$logs"
   "$build/bin/fuzz_replay_$t" --seeds "$corpus" >/dev/null
   echo "== $t: $seconds s, $jobs jobs"
-  # -rss_limit_mb and -malloc_limit_mb turn unbounded allocations into findings.
-  (cd "$findings" && "../../../bin/fuzz_$t" -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs" \
-      -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=20 -max_len=65536 -print_final_stats=1 \
-      -artifact_prefix="$PWD/$findings/" "../../corpus/$t" >"../../logs/$t.log" 2>&1) || true
-  cat "$findings"/fuzz-*.log >>"$logs/$t.log" 2>/dev/null || true
+  # Fork mode goes on after a finding (each is saved); -rss_limit_mb and
+  # -malloc_limit_mb turn unbounded allocations into findings.
+  (cd "$findings" && "$OLDPWD/$build/bin/fuzz_$t" -max_total_time="$seconds" -fork="$jobs" \
+      -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+      -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=20 -max_len=65536 \
+      -artifact_prefix="$findings/" "$corpus" >"$logs/$t.log" 2>&1) || true
   rm -f "$findings"/fuzz-*.log
-  execs=$(grep -h '^stat::number_of_executed_units' "$logs/$t.log" | awk '{s += $2} END {print s + 0}')
+  execs=$(grep -o '^#[0-9]*' "$logs/$t.log" | tail -1 | tr -d '#')
   n=$(find "$findings" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
   echo "   $execs executions, $n findings (log: $logs/$t.log)"
 done

@@ -59,19 +59,24 @@ FuzzApplic& rApp() {
 }
 const bool g_bApplicMade = (rApp(), true);
 
+// Made on first use and removed at exit with everything in it; the text
+// itself lives to the very end, as the exit handler needs it.
 const std::string& rTempDir() {
-  static const std::string s = [] {
+  static const std::string* const ps = [] {
     const char* pcBase = std::getenv("TMPDIR");
-    std::string sTemplate = std::string(pcBase && *pcBase ? pcBase : "/tmp") + "/kalvfuzz-XXXXXX";
-    if (!::mkdtemp(sTemplate.data())) std::abort();
-    // Removed at exit with everything in it.
+    std::string* p = new std::string(std::string(pcBase && *pcBase ? pcBase : "/tmp") + "/kalvfuzz-XXXXXX");
+    if (!::mkdtemp(p->data())) std::abort();
+    return p;
+  }();
+  static const bool bCleanup = [] {
     std::atexit([] {
       std::error_code ec;
-      std::filesystem::remove_all(rTempDir(), ec);
+      std::filesystem::remove_all(*ps, ec);
     });
-    return sTemplate;
+    return true;
   }();
-  return s;
+  (void)bCleanup;
+  return *ps;
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ void ObjectSeeds(const std::function<void(const std::string&, const std::functio
                  void (*pfnFields)(S&)) {
   fnSeed("values", [](S& s) { s.StoreObject(pValueGraph()); });
   for (XClass* pClass : AllClasses()) {
-    if (pClass->bIsMeta()) continue;
+    // Classes without readers of the form are never stored.
+    if (pClass->bIsMeta() || !pClass->AReader() || !pClass->BReader()) continue;
     const std::string sName = SeedName("class-", pClass->pcName());
     SeedTry(sName, [&] {
       fnSeed(sName, [pClass, pfnFields](S& s) {

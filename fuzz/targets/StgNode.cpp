@@ -36,9 +36,11 @@ KALV_FUZZ_SEEDS(rSeeds) {
     {
       XStgProxy proxy(kalvfuzz::pValueGraph(), sPath.c_str(), "Info", "Data", "Extra", "Root");
       proxy.Store();
+      XString rootExtra("root extra");
+      XInteger extra(5);
       if (XStgNodeRoot* pRoot = proxy.pRoot()) {
-        pRoot->StoreRootExtra(new XString("root extra"), 1);
-        pRoot->StoreExtra(new XInteger(5), 1);
+        pRoot->StoreRootExtra(&rootExtra, 1);
+        pRoot->StoreExtra(&extra, 1);
       }
       proxy.Erase();
     }
