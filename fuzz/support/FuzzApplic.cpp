@@ -12,6 +12,7 @@
 #include "fuzz/support/Fuzz.h"
 #include "kernel/syskernel/system/Applic.h"
 #include "kernel/syskernel/system/Exception.h"
+#include "kernel/syskernel/system/FileName.h"
 #include "kernel/syskernel/system/MsgStack.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,6 +28,26 @@
 
 namespace {
 
+// Made on first use and removed at exit with everything in it; the text
+// itself lives to the very end, as the exit handler needs it.
+const std::string& rTempDir() {
+  static const std::string* const ps = [] {
+    const char* pcBase = std::getenv("TMPDIR");
+    std::string* p = new std::string(std::string(pcBase && *pcBase ? pcBase : "/tmp") + "/kalvfuzz-XXXXXX");
+    if (!::mkdtemp(p->data())) std::abort();
+    return p;
+  }();
+  static const bool bCleanup = [] {
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(*ps, ec);
+    });
+    return true;
+  }();
+  (void)bCleanup;
+  return *ps;
+}
+
 // Answers every question with its default, shows nothing, and lets error
 // reports continue as program exceptions.
 class FuzzApplic : public Applic {
@@ -34,6 +55,10 @@ class FuzzApplic : public Applic {
   FuzzApplic() : Applic((ApplicClassFlagSet(1), "KALVFUZZ"), ApplicVersion(1, 0)) {
     ApplicRunStateSet(Starting);
     PathInit(rProgramFile(), rDirData(), rDirHome());
+    // The home directory (the current one by default) is the private
+    // temporary directory: what readers and writers keep there, such as the
+    // user's material file, never touches the user's own files.
+    rDirHome().Set((rTempDir() + "/").c_str(), nullptr, true);
   }
   void Start() override {}
   void CleanUp(XINT2) override {}
@@ -58,26 +83,6 @@ FuzzApplic& rApp() {
   return *p;
 }
 const bool g_bApplicMade = (rApp(), true);
-
-// Made on first use and removed at exit with everything in it; the text
-// itself lives to the very end, as the exit handler needs it.
-const std::string& rTempDir() {
-  static const std::string* const ps = [] {
-    const char* pcBase = std::getenv("TMPDIR");
-    std::string* p = new std::string(std::string(pcBase && *pcBase ? pcBase : "/tmp") + "/kalvfuzz-XXXXXX");
-    if (!::mkdtemp(p->data())) std::abort();
-    return p;
-  }();
-  static const bool bCleanup = [] {
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(*ps, ec);
-    });
-    return true;
-  }();
-  (void)bCleanup;
-  return *ps;
-}
 
 }  // namespace
 

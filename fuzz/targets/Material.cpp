@@ -46,13 +46,14 @@ KALV_FUZZ_SEEDS(rSeeds) {
     s << m;
     rSeeds.Add("text", std::string(1, '\2') + std::string(s.pcText(), s.w4Length()));
   }
-  // The material file of the home directory, as the manager saves it.
+  // The material file of the home directory (the program's temporary
+  // directory here), as the manager saves it.
   rMaterialManager().rUserTable()[MaterialManager::sKey(m.sName)] = m;
   SolidMaterial glass(Strg("Glass blue"));
   glass.fTransparency = 0.8f;
   rMaterialManager().rUserTable()[MaterialManager::sKey(glass.sName)] = glass;
   if (rMaterialManager().Save()) {
-    const std::string sFile = kalvfuzz::FileBytes(std::string(Applic::rDirHome().pcDirPath()) + "Material.dat");
+    const std::string sFile = kalvfuzz::FileBytes(std::string(Applic::rDirHome().pcDirPath(true)) + "Material.dat");
     if (!sFile.empty()) rSeeds.Add("file", std::string(1, '\0') + sFile);
   }
   rSeeds.Add("file-lines", std::string(1, '\0') + "steel % 0.1 0.2 0.3 0.4 0.5 0.6 0 0 0 0.9 0.9 0.9 0.5 0.5 0.5 32 0\n1015 Light ivory%1 1 1\n");
