@@ -21,8 +21,12 @@ seconds=${2:-60}
 jobs=${3:-4}
 build=build-fuzz
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER="${CC:-clang-14}" -DCMAKE_CXX_COMPILER="${CXX:-clang++-14}" \
-  -DKALV_FUZZ=ON -DKALV_SANITIZE=ON >/dev/null
+# KALV_FUZZ_NOBUILD=1: the programs are built already (several runs of this
+# script at once share one build).
+if [ -z "${KALV_FUZZ_NOBUILD:-}" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER="${CC:-clang-14}" -DCMAKE_CXX_COMPILER="${CXX:-clang++-14}" \
+    -DKALV_FUZZ=ON -DKALV_SANITIZE=ON >/dev/null
+fi
 
 all=$(sed -n 's/^kalv_fuzz_target(NAME \([a-z0-9_]*\) .*/\1/p' fuzz/CMakeLists.txt)
 if [ "$target" = all ]; then
@@ -37,8 +41,6 @@ fi
 
 build_targets=()
 for t in $targets; do build_targets+=("fuzz_$t" "fuzz_replay_$t"); done
-# KALV_FUZZ_NOBUILD=1: the programs are built already (several runs of this
-# script at once share one build).
 [ -n "${KALV_FUZZ_NOBUILD:-}" ] || cmake --build "$build" --target "${build_targets[@]}"
 
 # The options of the sanitizer build (suppressions) come with the programs;
