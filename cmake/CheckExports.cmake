@@ -15,7 +15,9 @@ string(REPLACE "\n" ";" nm_lines "${nm_out}")
 foreach(line IN LISTS nm_lines)
   if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] (.+)$")
     set(name "${CMAKE_MATCH_1}")
-    if(NOT name MATCHES "^(__bss_start|_edata|_end|_init|_fini)$")
+    # The address sanitizer adds an indicator symbol beside every global
+    # (__odr_asan.<name>); it is no export of the library's own.
+    if(NOT name MATCHES "^(__bss_start|_edata|_end|_init|_fini)$" AND NOT name MATCHES "^__odr_asan")
       list(APPEND actual "${name}")
     endif()
   endif()

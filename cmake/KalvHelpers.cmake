@@ -45,6 +45,7 @@ function(kalv_tests)
   set(test_target ${K_TARGET}_test)
   add_executable(${test_target} ${sources})
   target_link_libraries(${test_target} PRIVATE ${K_TARGET} ${K_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  kalv_sanitizer_executable(${test_target})
   if(NOT K_TIMEOUT)
     set(K_TIMEOUT 300)
   endif()
@@ -59,6 +60,7 @@ function(kalv_tests)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${props})
+  kalv_sanitizer_skips()
 endfunction()
 
 # kalv_export_check(target expected-file): a test that the shared library

@@ -15,6 +15,7 @@ packages=(
   libxml2-dev zlib1g-dev libvigraimpex-dev
   libsisl-dev
   libbenchmark-dev libgeos-dev
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

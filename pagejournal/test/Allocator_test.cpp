@@ -60,8 +60,9 @@ TEST_P(SizeClasses, RequestGetsItsClass) {
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 8, 0u);
   EXPECT_EQ(SizeWord(p), c.nSizeWord);
-  const SlotClass& rClass = Record().aClasses[SlotClassOf(c.nRequest)];
   if (c.bSlot) {
+    // Only requests of a slot class have an entry in the class table.
+    const SlotClass& rClass = Record().aClasses[SlotClassOf(c.nRequest)];
     EXPECT_EQ(rClass.nPartial, PageOf(p));
   } else {
     for (const SlotClass& r : Record().aClasses) EXPECT_EQ(r.nPartial, 0u);

@@ -221,7 +221,19 @@ __attribute__((noinline)) void SafeCallStack::Trace(uint32_t w4MaxDepth) {
     if (static_cast<size_t>(n) < vBuffer.size() || vBuffer.size() >= nWanted || vBuffer.size() >= (1u << 20)) break;
     vBuffer.resize(vBuffer.size() * 2);
   }
-  const size_t nTaken = std::min(static_cast<size_t>(n), nWanted);
-  for (size_t i = 1; i < nTaken; ++i) _vFrames.push_back(reinterpret_cast<uintptr_t>(vBuffer[i]));
+  // Frames before the caller's (this function's own, and a wrapper of
+  // backtrace such as a sanitizer's interceptor) are left out: the trace
+  // starts at the frame that returns into the caller.
+  size_t nFirst = 1;
+  void* const pReturn = __builtin_return_address(0);
+  for (size_t i = 0; i < static_cast<size_t>(n) && i < 4; ++i) {
+    if (vBuffer[i] == pReturn) {
+      nFirst = i;
+      break;
+    }
+  }
+  const size_t nTaken =
+      nWanted == SIZE_MAX ? static_cast<size_t>(n) : std::min(static_cast<size_t>(n), nWanted + nFirst - 1);
+  for (size_t i = nFirst; i < nTaken; ++i) _vFrames.push_back(reinterpret_cast<uintptr_t>(vBuffer[i]));
   _bTraced = true;
 }

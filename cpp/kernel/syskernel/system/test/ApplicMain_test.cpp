@@ -338,6 +338,9 @@ class MainApplic : public Applic {
   enum Action { NOTHING, RUNNING, THROW_PROGRAM, THROW_STD, THROW_BAD_ALLOC, THROW_TEXT };
 
   MainApplic() : Applic((ApplicClassFlagSet(1), nullptr), ApplicVersion(1, 0)) {}
+  // Made without a name, so a name it has is the one the main entry made for
+  // the run (which a program keeps to its end).
+  ~MainApplic() override { delete[] pcApplicName(); }
 
   void Main(XINT2 argc, const XCHAR** argv) override {
     for (int i = 0; i < argc; ++i) vMainArgs.emplace_back(argv[i]);

@@ -119,10 +119,13 @@ TEST_F(LoggableTest, DestroyingAnObjectWithBulletinReportsAndMarksItDead) {
   EXPECT_NE(rApp().vErrors[0].sText.find(">>> Loggable::~Loggable: \tERROR - carrying non-Null Bulletin"),
             std::string::npos);
   EXPECT_NE(rApp().vErrors[0].sText.find(ErrInternalInconsistent.pcMsg()), std::string::npos);
-  // The marker left behind.
+#ifndef KALV_SANITIZE
+  // The marker left behind: read through the destroyed object, which the
+  // sanitizer build refuses as undefined behaviour.
   const Loggable* pDead = std::launder(reinterpret_cast<Loggable*>(acMem));
   EXPECT_EQ(pDead->pBulletin(), LOGGABLE_DEAD_BULLETIN);
   EXPECT_EQ(pDead->eLog(), Loggable::LOG_UNDEFINED);
+#endif
 }
 
 TEST_F(LoggableTest, CopyIsANewObjectAndAssignmentKeepsOwnState) {

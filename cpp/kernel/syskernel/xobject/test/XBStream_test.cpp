@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,34 @@ std::vector<ClassCase> ClassCases() {
   };
 }
 
+// Frees an object graph of the round trip (each object once; the nil object
+// and objects already in rDone stay): read-back objects belong to the test.
+void FreeGraph(XObject* p, std::set<XObject*>& rDone) {
+  if (!p || p == pXNil() || !rDone.insert(p).second) return;
+  if (p->pClassOf() == XTstNode::ClassObj()) {
+    for (XObject* pRef : static_cast<XTstNode*>(p)->_vRefs) FreeGraph(pRef, rDone);
+  } else if (p->pClassOf() == XArray::ClassObj()) {
+    XArray* pArray = static_cast<XArray*>(p);
+    for (uint32_t i = 0; i < pArray->w4Size(); ++i) FreeGraph((*pArray)[i], rDone);
+  } else if (p->bIsKindOf(XLinkList::ClassObj())) {
+    static_cast<XLinkList*>(p)->ObjDeleteAll();
+  } else if (p->bIsKindOf(XLinkObj::ClassObj())) {
+    FreeGraph(static_cast<XLinkObj*>(p)->pObj(), rDone);
+  } else if (p->bIsKindOf(XLinkObjLogged::ClassObj())) {
+    FreeGraph(static_cast<XLinkObjLogged*>(p)->pObj(), rDone);
+  } else if (p->bIsKindOf(XAssoc::ClassObj())) {
+    FreeGraph(static_cast<XAssoc*>(p)->pObjKey(), rDone);
+    FreeGraph(static_cast<XAssoc*>(p)->ObjValueGet(), rDone);
+  } else if (p->bIsKindOf(XSet::ClassObj())) {
+    XSet* pSet = static_cast<XSet*>(p);
+    std::vector<XObject*> v;
+    XIterator it(*pSet);
+    while (XObject* pElement = pSet->pNext(it)) v.push_back(pElement);
+    for (XObject* pElement : v) FreeGraph(pElement, rDone);
+  }
+  delete p;
+}
+
 // ---------------------------------------------------------------- round trip
 
 struct RoundTripCase {
@@ -358,6 +387,12 @@ TEST_P(XStreamRoundTrip, GraphSurvives) {
   EXPECT_EQ(pRoot->_vRefs[4], pXNil());
   ASSERT_EQ(pAfter->pClassOf(), XTstC::ClassObj());
   EXPECT_EQ(static_cast<XTstB*>(pAfter)->_iValue, 5);
+
+  std::set<XObject*> setDone;
+  FreeGraph(pRoot, setDone);
+  FreeGraph(pAfter, setDone);
+  setDone = {&root, &child};
+  FreeGraph(pK, setDone);
 }
 
 std::vector<RoundTripCase> RoundTripCases() {
@@ -399,6 +434,8 @@ TEST_P(XStreamOlderVersion, IsReadWithDefaults) {
     EXPECT_EQ(p->_vRefs[0]->pClassOf(), XTstB::ClassObj());
     EXPECT_EQ(s.w2VersionOf(XTstNode::ClassObj()), 1);
     EXPECT_EQ(s.w2VersionOf(XTstB::ClassObj()), 1);
+    std::set<XObject*> setDone;
+    FreeGraph(p, setDone);
   });
 }
 
