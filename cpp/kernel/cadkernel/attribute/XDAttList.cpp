@@ -100,17 +100,51 @@ XDAttList::XDAttList(XBStream& rStream, uint16_t w2Version, XClass* pCls)
 template <class Stream>
 void XDAttList::ReadLinks(Stream& rStream, uint32_t w4Count) {
   rStream.CountCheck(w4Count, 4, "links of a shared list");
-  for (uint32_t i = 0; i < w4Count; ++i) {
-    XObject* pObject = rStream.ReadObj(XDAttLink::ClassObj());
-    if (!pObject || pObject->bIsNil()) continue;
-    auto* pLink = static_cast<XDAttLink*>(pObject);
-    // A link chained twice would break both chains.
-    if (pLink->_pList) XStream::FatalError("shared list names a link that is in a list already");
-    AttAdd(pLink);
+  try {
+    for (uint32_t i = 0; i < w4Count; ++i) {
+      XObject* pObject = rStream.ReadObj(XDAttLink::ClassObj());
+      if (!pObject || pObject->bIsNil()) continue;
+      auto* pLink = static_cast<XDAttLink*>(pObject);
+      // A link chained twice would break both chains.
+      if (pLink->_pList) XStream::FatalError("shared list names a link that is in a list already");
+      AttAdd(pLink);
+    }
+  } catch (...) {
+    // The destructor does not run for a list whose constructor failed: the
+    // links read so far leave it, so that none of them is left pointing at
+    // the freed list when the stream frees or erases them.
+    UnchainAll();
+    throw;
   }
 }
 
-XDAttList::~XDAttList() { ExtRefDrop(this); }
+void XDAttList::UnchainAll() {
+  XDAttLink* pLink = _pFirst;
+  for (uint32_t i = 0; pLink && i <= _w4Count; ++i) {
+    XDAttLink* const pNext = pLink->_pNextLink;
+    if (pLink->_pList == this) {
+      pLink->LogChange();
+      pLink->_pList = nullptr;
+      pLink->_pNextLink = nullptr;
+      pLink->_pPrevLink = nullptr;
+    }
+    pLink = pNext;
+  }
+  _pFirst = _pLast = nullptr;
+  _w4Count = 0;
+  _pCache = nullptr;
+  _i4CacheIndex = 0;
+}
+
+XDAttList::~XDAttList() {
+  ExtRefDrop(this);
+  // A list that the undo history frees (marked dead before the delete)
+  // lost its links when it was erased. Any other list freed with links in
+  // its chain (a derived list whose reading failed after this part had
+  // read the links, a list freed without Erase) lets them go, so that no
+  // link is left pointing at freed memory.
+  if (eLog() != LOG_UNDEFINED) UnchainAll();
+}
 
 // ---------------------------------------------------------------- the chain
 
@@ -388,7 +422,14 @@ void XDAttLink::JoinOrWait(uint64_t u8Key) {
   }
 }
 
-XDAttLink::~XDAttLink() { ExtRefDrop(this); }
+XDAttLink::~XDAttLink() {
+  ExtRefDrop(this);
+  // A link freed while still in a list (a derived link whose reading failed
+  // after this part had joined its list) leaves the list, so that the list
+  // never names freed memory. One that the undo history frees left its
+  // list when it was erased.
+  if (eLog() != LOG_UNDEFINED && _pList) _pList->XDAttList::AttRemove(this);
+}
 
 void XDAttLink::ExtKeySet(uint64_t u8Key) {
   LogChange();
