@@ -1,5 +1,8 @@
 #include "kernel/cadkernel/attribute/XDAttList.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "kernel/cadkernel/attribute/AttrOwner.h"
 #include "kernel/cadkernel/attribute/ExtRef.h"
 #include "kernel/syskernel/system/XError.h"
@@ -97,9 +100,32 @@ XDAttList::XDAttList(XBStream& rStream, uint16_t w2Version, XClass* pCls)
   }
 }
 
+namespace {
+
+// The lists of this thread reading their links from a plain stream,
+// innermost last. A link that names one of them is chained when its reading
+// returns; a link that names any other list must be in it by then.
+std::vector<const XDAttList*>& rListsReadingLinks() {
+  thread_local std::vector<const XDAttList*> s_v;
+  return s_v;
+}
+
+bool bReadingLinks(const XObject* pList) {
+  const std::vector<const XDAttList*>& v = rListsReadingLinks();
+  return std::find(v.begin(), v.end(), pList) != v.end();
+}
+
+}  // namespace
+
 template <class Stream>
 void XDAttList::ReadLinks(Stream& rStream, uint32_t w4Count) {
   rStream.CountCheck(w4Count, 4, "links of a shared list");
+  struct Reading {
+    explicit Reading(const XDAttList* p) { rListsReadingLinks().push_back(p); }
+    ~Reading() { rListsReadingLinks().pop_back(); }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+  } reading(this);
   try {
     for (uint32_t i = 0; i < w4Count; ++i) {
       XObject* pObject = rStream.ReadObj(XDAttLink::ClassObj());
@@ -391,8 +417,15 @@ XDAttLink::XDAttLink(const XDAttLink& r) : Loggable(r), XAttribute(r) {}
 
 XDAttLink::XDAttLink(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XAttribute(rStream, w2Version, pCls) {
-  // The list appends this link when its own reading reaches it.
-  rStream.ReadObj(XDAttList::ClassObj());
+  ListRead(rStream.ReadObj(XDAttList::ClassObj()));
+}
+
+void XDAttLink::ListRead(XObject* pList) {
+  // A list still reading its links appends this link when its reading
+  // reaches it; any other list has read its links and must hold this one.
+  // A list that does not (a damaged file) would be left to nobody.
+  if (!pList || pList->bIsNil() || pList == _pList || bReadingLinks(pList)) return;
+  XStream::FatalError("shared link names a list that does not hold it");
 }
 
 XDAttLink::XDAttLink(XBStream& rStream, uint16_t w2Version, XClass* pCls)
@@ -403,8 +436,7 @@ XDAttLink::XDAttLink(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     if (u8Key != 0) JoinOrWait(u8Key);
     return;
   }
-  // The list appends this link when its own reading reaches it.
-  rStream.ReadObj(XDAttList::ClassObj());
+  ListRead(rStream.ReadObj(XDAttList::ClassObj()));
 }
 
 void XDAttLink::JoinOrWait(uint64_t u8Key) {

@@ -198,6 +198,8 @@ class XDAttLink : public XAttribute {
   // A link read from separate storage: joins its list when that has been
   // read, else waits in the registry under the key.
   void JoinOrWait(uint64_t u8Key);
+  // The check of the list read from a plain stream (see the definition).
+  void ListRead(XObject* pList);
 
   XDAttList* _pList = nullptr;
   XDAttLink* _pNextLink = nullptr;

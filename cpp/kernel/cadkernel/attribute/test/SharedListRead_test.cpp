@@ -261,6 +261,48 @@ TEST_P(SharedListReadTest, ALinkThatGivesUpAfterJoiningItsListInStorageLeavesIt)
   DeleteIfAllowed(pList);
 }
 
+TEST_P(SharedListReadTest, ALinkNamingAListThatDoesNotHoldItIsRefused) {
+  // An owner with a link; the list comes inside the link's record.
+  std::string s;
+  {
+    SLUnloggedList list;
+    auto* pOwner = new SLUnloggedOwner;
+    list.ObjAdd(pOwner);
+    XBMStream out;
+    out.StoreObject(pOwner);
+    s = Written(out);
+    DeleteIfAllowed(pOwner);
+  }
+  const std::string sListClass = Bytes().Str("SLUnloggedList").U32(1).s();
+  const size_t iAt = s.find(sListClass);
+  ASSERT_NE(iAt, std::string::npos);
+  const size_t iCount = iAt + sListClass.size();
+  ASSERT_EQ(s.substr(iCount, 4), Bytes().U32(1).s());
+  UndoOpenIfAsked();
+  // As written, the owner, its link and the list come back together.
+  {
+    XBMStream in;
+    in.SetData(s.data(), static_cast<uint32_t>(s.size()));
+    auto* pOwner = dynamic_cast<SLUnloggedOwner*>(in.ReadObj(nullptr));
+    ASSERT_NE(pOwner, nullptr);
+    auto* pLink = dynamic_cast<XDAttLink*>(pOwner->pAttFirst());
+    ASSERT_NE(pLink, nullptr);
+    ASSERT_NE(pLink->pList(), nullptr);
+    XDAttList* pList = pLink->pList();
+    EXPECT_EQ(pList->w4Count(), 1u);
+    DeleteIfAllowed(pOwner);
+    DeleteIfAllowed(pList);
+  }
+  // The list stored without the link: it would belong to nobody. (The
+  // link's constructor fails; a logged object whose constructor fails
+  // leaves its creation in an open state, so this part runs without one.)
+  if (GetParam()) return;
+  s.replace(iCount, 4, Bytes().U32(0).s());
+  sltest::riLinksDestroyed() = 0;
+  ReadFails(s);
+  EXPECT_EQ(sltest::riLinksDestroyed(), 0);  // never a whole link
+}
+
 TEST_P(SharedListReadTest, AListFreedBeforeItsLinksLeavesThemUnchained) {
   // Links of a list that is freed without Erase can still be erased. (A
   // logged object is never freed that way while a state is open.)
