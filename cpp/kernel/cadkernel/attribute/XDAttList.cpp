@@ -90,7 +90,9 @@ XDAttList::XDAttList(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     ExtRefDrop(pLink);
     pLink->ExtKeySet(0);
     AttAdd(pLink);
-    w4ExtRefCountDecrement();
+    // More links waiting than the list stored (a damaged file): each is
+    // taken, none counts below zero.
+    if (_w4OpenRefs > 0) w4ExtRefCountDecrement();
   }
   if (_w4OpenRefs > 0) {
     ExtRefEnter(this);
