@@ -38,7 +38,13 @@ XAttribute::XAttribute(XBStream& rStream, uint16_t w2Version, XClass* pCls)
 
 XAttribute::XAttribute(NilTag) : XObject(ClassObj()), _pOwner(nullptr), _pNext(nullptr) {}
 
-XAttribute::~XAttribute() = default;
+XAttribute::~XAttribute() {
+  // An attribute freed while still in its owner's chain (one whose reading
+  // failed after its owner had taken it) leaves the chain, so that the owner
+  // never walks freed memory. One that the undo history frees, and one whose
+  // owner is being destroyed, is out of the chain already.
+  if (eLog() != LOG_UNDEFINED && _pOwner && _pNext && this != pNilAtt()) _pOwner->RemAtt(this);
+}
 
 XAttribute* XAttribute::pNilAtt() {
   static XAttribute* const s_pNil = new XAttribute(NilTag{});

@@ -39,6 +39,8 @@ class XAttribute : public XObject {
   XAttribute(XAStream& rStream, uint16_t w2Version, XClass* pCls);
   XAttribute(XBStream& rStream, uint16_t w2Version, XClass* pCls);
   XAttribute& operator=(const XAttribute&) = delete;
+  // An attribute still in its owner's chain leaves it (without logging when
+  // it is being read).
   ~XAttribute() override;
 
   // The end marker of every chain.

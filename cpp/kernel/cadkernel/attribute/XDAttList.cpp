@@ -1,5 +1,8 @@
 #include "kernel/cadkernel/attribute/XDAttList.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "kernel/cadkernel/attribute/AttrOwner.h"
 #include "kernel/cadkernel/attribute/ExtRef.h"
 #include "kernel/syskernel/system/XError.h"
@@ -87,7 +90,9 @@ XDAttList::XDAttList(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     ExtRefDrop(pLink);
     pLink->ExtKeySet(0);
     AttAdd(pLink);
-    w4ExtRefCountDecrement();
+    // More links waiting than the list stored (a damaged file): each is
+    // taken, none counts below zero.
+    if (_w4OpenRefs > 0) w4ExtRefCountDecrement();
   }
   if (_w4OpenRefs > 0) {
     ExtRefEnter(this);
@@ -97,20 +102,77 @@ XDAttList::XDAttList(XBStream& rStream, uint16_t w2Version, XClass* pCls)
   }
 }
 
+namespace {
+
+// The lists of this thread reading their links from a plain stream,
+// innermost last. A link that names one of them is chained when its reading
+// returns; a link that names any other list must be in it by then.
+std::vector<const XDAttList*>& rListsReadingLinks() {
+  thread_local std::vector<const XDAttList*> s_v;
+  return s_v;
+}
+
+bool bReadingLinks(const XObject* pList) {
+  const std::vector<const XDAttList*>& v = rListsReadingLinks();
+  return std::find(v.begin(), v.end(), pList) != v.end();
+}
+
+}  // namespace
+
 template <class Stream>
 void XDAttList::ReadLinks(Stream& rStream, uint32_t w4Count) {
   rStream.CountCheck(w4Count, 4, "links of a shared list");
-  for (uint32_t i = 0; i < w4Count; ++i) {
-    XObject* pObject = rStream.ReadObj(XDAttLink::ClassObj());
-    if (!pObject || pObject->bIsNil()) continue;
-    auto* pLink = static_cast<XDAttLink*>(pObject);
-    // A link chained twice would break both chains.
-    if (pLink->_pList) XStream::FatalError("shared list names a link that is in a list already");
-    AttAdd(pLink);
+  struct Reading {
+    explicit Reading(const XDAttList* p) { rListsReadingLinks().push_back(p); }
+    ~Reading() { rListsReadingLinks().pop_back(); }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+  } reading(this);
+  try {
+    for (uint32_t i = 0; i < w4Count; ++i) {
+      XObject* pObject = rStream.ReadObj(XDAttLink::ClassObj());
+      if (!pObject || pObject->bIsNil()) continue;
+      auto* pLink = static_cast<XDAttLink*>(pObject);
+      // A link chained twice would break both chains.
+      if (pLink->_pList) XStream::FatalError("shared list names a link that is in a list already");
+      AttAdd(pLink);
+    }
+  } catch (...) {
+    // The destructor does not run for a list whose constructor failed: the
+    // links read so far leave it, so that none of them is left pointing at
+    // the freed list when the stream frees or erases them.
+    UnchainAll();
+    throw;
   }
 }
 
-XDAttList::~XDAttList() { ExtRefDrop(this); }
+void XDAttList::UnchainAll() {
+  XDAttLink* pLink = _pFirst;
+  for (uint32_t i = 0; pLink && i <= _w4Count; ++i) {
+    XDAttLink* const pNext = pLink->_pNextLink;
+    if (pLink->_pList == this) {
+      pLink->LogChange();
+      pLink->_pList = nullptr;
+      pLink->_pNextLink = nullptr;
+      pLink->_pPrevLink = nullptr;
+    }
+    pLink = pNext;
+  }
+  _pFirst = _pLast = nullptr;
+  _w4Count = 0;
+  _pCache = nullptr;
+  _i4CacheIndex = 0;
+}
+
+XDAttList::~XDAttList() {
+  ExtRefDrop(this);
+  // A list that the undo history frees (marked dead before the delete)
+  // lost its links when it was erased. Any other list freed with links in
+  // its chain (a derived list whose reading failed after this part had
+  // read the links, a list freed without Erase) lets them go, so that no
+  // link is left pointing at freed memory.
+  if (eLog() != LOG_UNDEFINED) UnchainAll();
+}
 
 // ---------------------------------------------------------------- the chain
 
@@ -357,8 +419,15 @@ XDAttLink::XDAttLink(const XDAttLink& r) : Loggable(r), XAttribute(r) {}
 
 XDAttLink::XDAttLink(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XAttribute(rStream, w2Version, pCls) {
-  // The list appends this link when its own reading reaches it.
-  rStream.ReadObj(XDAttList::ClassObj());
+  ListRead(rStream.ReadObj(XDAttList::ClassObj()));
+}
+
+void XDAttLink::ListRead(XObject* pList) {
+  // A list still reading its links appends this link when its reading
+  // reaches it; any other list has read its links and must hold this one.
+  // A list that does not (a damaged file) would be left to nobody.
+  if (!pList || pList->bIsNil() || pList == _pList || bReadingLinks(pList)) return;
+  XStream::FatalError("shared link names a list that does not hold it");
 }
 
 XDAttLink::XDAttLink(XBStream& rStream, uint16_t w2Version, XClass* pCls)
@@ -369,8 +438,7 @@ XDAttLink::XDAttLink(XBStream& rStream, uint16_t w2Version, XClass* pCls)
     if (u8Key != 0) JoinOrWait(u8Key);
     return;
   }
-  // The list appends this link when its own reading reaches it.
-  rStream.ReadObj(XDAttList::ClassObj());
+  ListRead(rStream.ReadObj(XDAttList::ClassObj()));
 }
 
 void XDAttLink::JoinOrWait(uint64_t u8Key) {
@@ -388,7 +456,14 @@ void XDAttLink::JoinOrWait(uint64_t u8Key) {
   }
 }
 
-XDAttLink::~XDAttLink() { ExtRefDrop(this); }
+XDAttLink::~XDAttLink() {
+  ExtRefDrop(this);
+  // A link freed while still in a list (a derived link whose reading failed
+  // after this part had joined its list) leaves the list, so that the list
+  // never names freed memory. One that the undo history frees left its
+  // list when it was erased.
+  if (eLog() != LOG_UNDEFINED && _pList) _pList->XDAttList::AttRemove(this);
+}
 
 void XDAttLink::ExtKeySet(uint64_t u8Key) {
   LogChange();

@@ -51,8 +51,8 @@ class XDAttList : public XObject {
   XDAttList(XAStream& rStream, uint16_t w2Version, XClass* pCls);
   XDAttList(XBStream& rStream, uint16_t w2Version, XClass* pCls);
   XDAttList& operator=(const XDAttList&) = delete;
-  // Leaves the registry of pending keys. A list is freed through Erase, which
-  // lets its links go first.
+  // Leaves the registry of pending keys and unchains links still in the
+  // chain. A list is freed through Erase, which lets its links go first.
   ~XDAttList() override;
 
   // ---- virtual operations
@@ -138,6 +138,9 @@ class XDAttList : public XObject {
   void LinkDrop(XDAttLink* pLink);
   template <class Stream>
   void ReadLinks(Stream& rStream, uint32_t w4Count);
+  // Takes every link out of the chain without erasing it (the links'
+  // changes are logged, the list's are not: it is being read or freed).
+  void UnchainAll();
 
   XDAttLink* _pFirst = nullptr;
   XDAttLink* _pLast = nullptr;
@@ -159,6 +162,7 @@ class XDAttLink : public XAttribute {
   XDAttLink(XAStream& rStream, uint16_t w2Version, XClass* pCls);
   XDAttLink(XBStream& rStream, uint16_t w2Version, XClass* pCls);
   XDAttLink& operator=(const XDAttLink&) = delete;
+  // Leaves the registry and a list that still chains it.
   ~XDAttLink() override;
 
   XDAttList* pList() const { return _pList; }
@@ -194,6 +198,8 @@ class XDAttLink : public XAttribute {
   // A link read from separate storage: joins its list when that has been
   // read, else waits in the registry under the key.
   void JoinOrWait(uint64_t u8Key);
+  // The check of the list read from a plain stream (see the definition).
+  void ListRead(XObject* pList);
 
   XDAttList* _pList = nullptr;
   XDAttLink* _pNextLink = nullptr;

@@ -543,6 +543,27 @@ TEST_F(SharedListTest, SeparateStoragesRejoinInAnyReadOrder) {
   EXPECT_TRUE(rApp().vErrors.empty());
 }
 
+TEST_F(SharedListTest, AListStoredWithFewerLinksThanWaitTakesThemAllWithoutAReport) {
+  for (uint32_t w4Stored : {0u, 1u, 2u}) {
+    SCOPED_TRACE(w4Stored);
+    SeparateStorages stg;
+    std::string& rList = stg.vBytes[0];
+    const std::string sClass = Bytes().Str("SLList").U32(1).s();
+    const size_t iCount = rList.find(sClass) + sClass.size();
+    ASSERT_EQ(rList.substr(iCount, 4), Bytes().U32(3).s());
+    rList.replace(iCount, 4, Bytes().U32(w4Stored).s());
+    stg.Read(1);
+    stg.Read(2);
+    stg.Read(0);
+    ASSERT_NE(stg.pList, nullptr);
+    EXPECT_EQ(stg.pList->w4Count(), 3u);
+    EXPECT_EQ(stg.pList->w4OpenRefs(), 0u);
+    EXPECT_EQ(w4ExtRefCount(), 0u);
+    EXPECT_TRUE(rApp().vErrors.empty());
+    rApp().vErrors.clear();
+  }
+}
+
 TEST_F(SharedListTest, ResolvePendingDropsOrphanLinksAndEmptiesTheRegistry) {
   // The list and two of its three objects: the list keeps waiting until the
   // model is read, then stops.
