@@ -15,6 +15,7 @@ packages=(
   libxml2-dev zlib1g-dev
   libsisl-dev
   libbenchmark-dev libgeos-dev
+  qt6-base-dev qt6-qpa-plugins xvfb xauth
 )
 
 missing=()
