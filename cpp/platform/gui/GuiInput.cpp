@@ -388,7 +388,7 @@ void WindowWidget::KeyInput(QKeyEvent* e) {
       q.text = t.toStdU16String();
     if (q.text.empty() && (e->modifiers() & Qt::ControlModifier) && vk >= 'A' && vk <= 'Z')
       q.text = std::u16string(1, static_cast<char16_t>(vk - 'A' + 1));
-    if (vk == VK_RETURN) q.text = u"\r";
+    if (vk == VK_RETURN) q.text.assign(1, u'\r');
     if (vk == VK_DELETE) q.text.clear();
   }
   Enqueue(std::move(q));
