@@ -96,7 +96,7 @@ struct Queued {
   InputKind kind = InputKind::None;
   bool resolved = true;   // mouse: hit test done and message made final
   std::u16string text;    // key-down: the characters it types
-  bool dblclk = false;
+  uint64_t seq = 0;       // set when queued
 };
 void Enqueue(Queued q);
 void WakeLoop();

@@ -792,16 +792,17 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case HTTOP: case HTBOTTOM: id = IDC_SIZENS; break;
         case HTTOPLEFT: case HTBOTTOMRIGHT: id = IDC_SIZENWSE; break;
         case HTTOPRIGHT: case HTBOTTOMLEFT: id = IDC_SIZENESW; break;
-        case HTCLIENT:
-          if (w->cls->wc.hCursor) {
-            SetCursor(w->cls->wc.hCursor);
-            return FALSE;
-          }
-          return FALSE;
+        case HTCLIENT: {
+          // The class cursor of the window under the pointer.
+          HCURSOR c = reinterpret_cast<HCURSOR>(GetClassLongPtrA(reinterpret_cast<HWND>(wp), GCLP_HCURSOR));
+          if (!c) return FALSE;
+          SetCursor(c);
+          return TRUE;
+        }
         default: id = IDC_ARROW;
       }
       SetCursor(LoadCursorA(nullptr, id));
-      return FALSE;
+      return TRUE;
     }
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:

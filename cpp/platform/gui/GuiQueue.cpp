@@ -22,6 +22,7 @@ struct QueueState {
   std::deque<Queued> posted;   // posted messages and input, in order
   bool quit = false;
   int quitCode = 0;
+  uint64_t sequence = 0;       // numbers the queued entries
   MSG last{};                  // the last message retrieved
   std::u16string lastText;     // the characters of the last key-down retrieved
   int sendDepth = 0;
@@ -64,9 +65,9 @@ TimerHost& Timers() {
   return *h;
 }
 
-std::thread::id& GuiThread() {
-  static std::thread::id id = std::this_thread::get_id();
-  return id;
+bool OnGuiThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app && app->thread() == QThread::currentThread();
 }
 
 bool Matches(const MSG& m, HWND h, UINT lo, UINT hi) {
@@ -133,8 +134,7 @@ bool TakePosted(MSG* out, HWND h, UINT lo, UINT hi, bool remove) {
       Resolve(item);
       std::lock_guard<std::mutex> g(q.lock);
       // The queue may have changed while the hit test ran.
-      if (index < q.posted.size() && !q.posted[index].resolved &&
-          q.posted[index].msg.time == item.msg.time) {
+      if (index < q.posted.size() && q.posted[index].seq == item.seq) {
         if (!Find(item.msg.hwnd))
           q.posted.erase(q.posted.begin() + static_cast<ptrdiff_t>(index));
         else
@@ -142,10 +142,12 @@ bool TakePosted(MSG* out, HWND h, UINT lo, UINT hi, bool remove) {
       }
       continue;
     }
-    if (remove) {
+    if (remove || (item.msg.hwnd && !Find(item.msg.hwnd))) {
       std::lock_guard<std::mutex> g(q.lock);
-      q.posted.erase(q.posted.begin() + static_cast<ptrdiff_t>(index));
+      if (index < q.posted.size() && q.posted[index].seq == item.seq)
+        q.posted.erase(q.posted.begin() + static_cast<ptrdiff_t>(index));
     }
+    if (item.msg.hwnd && !Find(item.msg.hwnd)) continue;
     *out = item.msg;
     if (remove) {
       q.lastText = item.text;
@@ -219,6 +221,7 @@ void WakeLoop() {
 void Enqueue(Queued q) {
   {
     std::lock_guard<std::mutex> g(Q().lock);
+    q.seq = ++Q().sequence;
     Q().posted.push_back(std::move(q));
   }
   WakeLoop();
@@ -261,10 +264,13 @@ LRESULT SendMessageA(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 BOOL InSendMessage() { return FALSE; }
 
 BOOL PostMessageA(HWND h, UINT m, WPARAM wp, LPARAM lp) {
-  if (h && std::this_thread::get_id() == GuiThread() && !Find(h)) return FALSE;
+  bool gui = OnGuiThread();
+  // The window table belongs to the GUI thread: other threads post blind,
+  // and a message for a window that is gone is dropped when it is taken.
+  if (h && gui && !Find(h)) return FALSE;
   Queued q;
   q.msg = MSG{h, m, wp, lp, Now(), {}};
-  GetCursorPos(&q.msg.pt);
+  if (gui) GetCursorPos(&q.msg.pt);
   Enqueue(std::move(q));
   return TRUE;
 }
@@ -368,6 +374,7 @@ BOOL TranslateMessage(const MSG* m) {
     Queued q;
     q.msg = MSG{m->hwnd, charMsg, ch, m->lParam, m->time, m->pt};
     std::lock_guard<std::mutex> g(Q().lock);
+    q.seq = ++Q().sequence;
     // The character comes next, before input that came in after the key.
     Q().posted.push_front(q);
   }
@@ -410,7 +417,7 @@ UINT_PTR SetTimer(HWND h, UINT_PTR id, UINT elapse, TIMERPROC proc) {
       t.qtId = th.startTimer(static_cast<int>(elapse), Qt::PreciseTimer);
       t.proc = proc;
       t.pending = false;
-      return h ? 1 : id;
+      return h ? (id ? id : 1) : id;
     }
   int q = th.startTimer(static_cast<int>(elapse), Qt::PreciseTimer);
   if (!q) return 0;

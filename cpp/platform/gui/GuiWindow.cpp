@@ -149,8 +149,8 @@ void DestroyRecord(HWND h) {
   if (Window* p = Find(w->parent))
     p->children.erase(std::remove(p->children.begin(), p->children.end(), h), p->children.end());
   auto& s = Slots()[w->slot];
+  // The slot may be used again, never the handle.
   ++s.generation;
-  if (s.generation >= 0xff000000u >> 24 << 24) s.generation = 1;
   s.w.reset();
 }
 
@@ -373,9 +373,7 @@ LONG_PTR GetWindowLongPtrA(HWND h, int i) {
     case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
     case GWL_STYLE: {
       DWORD s = w->style;
-      if (w->widget && w->widget->isVisibleTo(w->widget->parentWidget()) &&
-          !w->widget->isHidden())
-        s |= WS_VISIBLE;
+      if (w->widget && !w->widget->isHidden()) s |= WS_VISIBLE;
       return static_cast<LONG_PTR>(static_cast<int32_t>(s));
     }
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<int32_t>(w->exStyle));
@@ -578,7 +576,7 @@ HWND GetAncestor(HWND h, UINT flags) {
 }
 
 namespace {
-const std::vector<HWND>* Siblings(Window* w) {
+std::vector<HWND>* Siblings(Window* w) {
   if (Window* p = Find(w->parent)) return &p->children;
   return &TopLevels();
 }
@@ -785,8 +783,6 @@ BOOL ShowWindow(HWND h, int cmd) {
     // Uncovering the parent's area.
     if (Window* p = Find(w->parent)) {
       RECT r = w->rcWindow;
-      OffsetRect(&r, -p->rcClient.left + 0, 0);
-      r = w->rcWindow;
       InvalidateClient(p, &r, true);
     }
   }
@@ -872,7 +868,7 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
     if (!(w = Find(h))) return FALSE;
   }
   if (!(flags & SWP_NOZORDER) && w->widget) {
-    std::vector<HWND>& s = const_cast<std::vector<HWND>&>(*Siblings(w));
+    std::vector<HWND>& s = *Siblings(w);
     s.erase(std::remove(s.begin(), s.end(), h), s.end());
     if (after == HWND_BOTTOM) {
       s.push_back(h);
