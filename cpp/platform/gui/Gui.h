@@ -110,6 +110,13 @@ UINT RegisterWindowMessageA(const char* lpString);
 DWORD GetCurrentThreadId();
 DWORD GetTickCount();
 
+// Notifications of a child window to its parent. The record (NMHDR first,
+// the rest as the code says) gets the sender's handle and id and goes to the
+// parent as WM_NOTIFY; the parent's answer comes back (0 without a parent).
+LRESULT NotifyParent(HWND hwndFrom, UINT code, NMHDR* record);
+// WM_COMMAND to the parent with the sender's id and the notification code.
+LRESULT CommandNotifyParent(HWND hwndFrom, UINT code);
+
 // ---- timers --------------------------------------------------------------
 
 // A timer of a window (hWnd, nIDEvent) or of the thread (hWnd null: the id is

@@ -396,6 +396,22 @@ LRESULT DispatchMessageA(const MSG* m) {
   return Send(m->hwnd, m->message, m->wParam, m->lParam);
 }
 
+LRESULT NotifyParent(HWND from, UINT code, NMHDR* record) {
+  Window* w = Find(from);
+  if (!w || !record || !(w->style & WS_CHILD) || !Find(w->parent)) return 0;
+  record->hwndFrom = from;
+  record->idFrom = static_cast<UINT_PTR>(w->id);
+  record->code = code;
+  return Send(w->parent, WM_NOTIFY, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(record));
+}
+
+LRESULT CommandNotifyParent(HWND from, UINT code) {
+  Window* w = Find(from);
+  if (!w || !(w->style & WS_CHILD) || !Find(w->parent)) return 0;
+  return Send(w->parent, WM_COMMAND, MAKEWPARAM(static_cast<int>(w->id), static_cast<int>(code)),
+              reinterpret_cast<LPARAM>(from));
+}
+
 UINT_PTR SetTimer(HWND h, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   ApplicationEnsure();
   if (h && !Find(h)) return 0;

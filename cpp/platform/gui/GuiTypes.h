@@ -163,6 +163,26 @@ struct WINDOWPLACEMENT {
   RECT rcNormalPosition;
 };
 
+// The header every notification record starts with. Controls send their
+// notifications to the parent as WM_NOTIFY with a record of their own that
+// begins with it (the record's type follows from the code).
+struct NMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+};
+
+inline constexpr UINT NM_OUTOFMEMORY = static_cast<UINT>(-1);
+inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
+inline constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
+inline constexpr UINT NM_RETURN = static_cast<UINT>(-4);
+inline constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
+inline constexpr UINT NM_RDBLCLK = static_cast<UINT>(-6);
+inline constexpr UINT NM_SETFOCUS = static_cast<UINT>(-7);
+inline constexpr UINT NM_KILLFOCUS = static_cast<UINT>(-8);
+inline constexpr UINT NM_CUSTOMDRAW = static_cast<UINT>(-12);
+inline constexpr UINT NM_HOVER = static_cast<UINT>(-13);
+
 // ---- window messages -----------------------------------------------------
 
 inline constexpr UINT WM_NULL = 0x0000;

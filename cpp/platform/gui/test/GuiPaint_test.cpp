@@ -264,3 +264,53 @@ TEST_F(GuiTimer, PostsFromOtherThreadsWakeTheLoop) {
 
 }  // namespace
 }  // namespace platform::gui::test
+
+namespace platform::gui::test {
+namespace {
+
+TEST_F(GuiPaint, ChildFramesAreDrawnByTheLayer) {
+  HWND kid = CreateWindowExA(0, "KalvTestWindow", "Tool", WS_CHILD | WS_VISIBLE | WS_CAPTION, 10,
+                             10, 120, 80, top, nullptr, nullptr, nullptr);
+  Drain();
+  EXPECT_EQ(Recorder::Get().Messages(kid, {WM_NCPAINT}).size(), 1u);
+  RECT cr;
+  GetClientRect(kid, &cr);
+  // A caption brings the fixed (dialog) frame with it.
+  EXPECT_EQ(cr.bottom, 80 - 2 * GetSystemMetrics(SM_CYDLGFRAME) - GetSystemMetrics(SM_CYCAPTION));
+  // The caption shows in one of the caption colours; the hit test finds it.
+  QRgb c = PixelOnScreen(kid, 60, 5);
+  COLORREF a = GetSysColor(COLOR_ACTIVECAPTION), i = GetSysColor(COLOR_INACTIVECAPTION);
+  auto rgb = [](COLORREF x) { return qRgb(x & 0xff, (x >> 8) & 0xff, (x >> 16) & 0xff); };
+  EXPECT_TRUE(c == rgb(a) || c == rgb(i));
+  RECT wr;
+  GetWindowRect(kid, &wr);
+  EXPECT_EQ(SendMessageA(kid, WM_NCHITTEST, 0, MAKELPARAM(wr.left + 60, wr.top + 5)), HTCAPTION);
+  EXPECT_EQ(SendMessageA(kid, WM_NCHITTEST, 0, MAKELPARAM(wr.left + 60, wr.top + 50)), HTCLIENT);
+  EXPECT_EQ(SendMessageA(kid, WM_NCHITTEST, 0, MAKELPARAM(wr.left, wr.top + 50)), HTBORDER);
+  // A new text redraws the caption.
+  Recorder::Get().log.clear();
+  SetWindowTextA(kid, "Other");
+  Drain();
+  EXPECT_EQ(Recorder::Get().Messages(kid, {WM_NCPAINT}).size(), 1u);
+}
+
+TEST_F(GuiPaint, ScrollingMovesPixelsAndInvalidatesTheUncoveredStrip) {
+  HDC dc = GetDC(top);
+  HBRUSH red = gdi::CreateSolidBrush(gdi::RGB(255, 0, 0));
+  RECT r{0, 0, 20, 200};
+  gdi::FillRect(dc, &r, red);
+  ReleaseDC(top, dc);
+  gdi::DeleteObject(red);
+  Drain();
+  ScrollWindow(top, 30, 0, nullptr, nullptr);
+  EXPECT_EQ(PixelOnScreen(top, 40, 50), qRgb(255, 0, 0));
+  EXPECT_NE(PixelOnScreen(top, 55, 50), qRgb(255, 0, 0));
+  RECT u;
+  ASSERT_TRUE(GetUpdateRect(top, &u, FALSE));
+  EXPECT_EQ(u.left, 0);
+  EXPECT_EQ(u.right, 30);
+  EXPECT_EQ(u.bottom, 200);
+}
+
+}  // namespace
+}  // namespace platform::gui::test

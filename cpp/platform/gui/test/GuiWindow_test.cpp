@@ -265,3 +265,45 @@ TEST_F(GuiWindow, StylesEnableShowAndSubclasses) {
 
 }  // namespace
 }  // namespace platform::gui::test
+
+namespace platform::gui::test {
+namespace {
+
+// A notification record of a kind a control would define.
+struct NMTEST {
+  NMHDR hdr;
+  int item;
+};
+
+TEST_F(GuiWindow, NotificationsArriveAsTypedRecords) {
+  HWND top = Top(0, 0, 100, 100);
+  HWND kid = CreateWindowExA(0, "KalvTestWindow", "", WS_CHILD, 0, 0, 10, 10, top,
+                             reinterpret_cast<HMENU>(static_cast<uintptr_t>(77)), nullptr, nullptr);
+  int seenItem = 0;
+  Recorder::Get().hook = [&](HWND h, UINT m, WPARAM, LPARAM lp, LRESULT& r) {
+    if (h != top || m != WM_NOTIFY) return false;
+    auto* rec = reinterpret_cast<NMTEST*>(lp);
+    if (rec->hdr.code == NM_CLICK) seenItem = rec->item;
+    r = 5;
+    return true;
+  };
+  NMTEST rec{{}, 12};
+  EXPECT_EQ(NotifyParent(kid, NM_CLICK, &rec.hdr), 5);
+  EXPECT_EQ(rec.hdr.hwndFrom, kid);
+  EXPECT_EQ(rec.hdr.idFrom, 77u);
+  EXPECT_EQ(seenItem, 12);
+  auto n = Recorder::Get().Of(WM_NOTIFY);
+  ASSERT_EQ(n.size(), 1u);
+  EXPECT_EQ(n[0].wp, 77u);
+  CommandNotifyParent(kid, 3);
+  auto c = Recorder::Get().Of(WM_COMMAND);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(LOWORD(c[0].wp), 77);
+  EXPECT_EQ(HIWORD(c[0].wp), 3);
+  EXPECT_EQ(reinterpret_cast<HWND>(c[0].lp), kid);
+  // A top-level window has no one to tell.
+  EXPECT_EQ(NotifyParent(top, NM_CLICK, &rec.hdr), 0);
+}
+
+}  // namespace
+}  // namespace platform::gui::test
