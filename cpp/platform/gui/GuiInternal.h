@@ -121,6 +121,9 @@ void ForgetWindowQueue(HWND h);
 void ForgetWindowPaint(HWND h);
 
 // Geometry.
+// The layer draws the frame (border, caption, scroll bars) of child windows
+// and of frameless pop-up windows; the window system frames the others.
+inline bool OwnFrame(const Window* w) { return w->parent || (w->style & WS_POPUP); }
 POINT ClientOriginOnScreen(Window* w);
 void ApplyGeometry(Window* w);
 void RecalcClient(Window* w);

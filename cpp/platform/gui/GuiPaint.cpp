@@ -35,7 +35,7 @@ void MarkDirty(HWND h) {
   if (std::find(d.begin(), d.end(), h) == d.end()) d.push_back(h);
 }
 
-bool HasFrame(Window* w) { return w->parent != nullptr; }
+bool HasFrame(Window* w) { return OwnFrame(w); }
 
 int BorderWidth(Window* w) {
   int b = 0;
@@ -562,7 +562,7 @@ LRESULT HitTest(Window* w, POINT screen) {
   POINT p{screen.x - wr.left, screen.y - wr.top};
   FrameParts f = Parts(w);
   if (!In(f.window, p)) return HTNOWHERE;
-  if (!w->parent || In(f.client, p)) return HTCLIENT;
+  if (!OwnFrame(w) || In(f.client, p)) return HTCLIENT;
   if (In(f.caption, p)) return HTCAPTION;
   if (In(f.vscroll, p)) return HTVSCROLL;
   if (In(f.hscroll, p)) return HTHSCROLL;
@@ -586,7 +586,7 @@ LRESULT HitTest(Window* w, POINT screen) {
 
 void PaintFrame(HWND h) {
   Window* w = Find(h);
-  if (!w || !w->parent) return;
+  if (!w || !OwnFrame(w)) return;
   FrameParts f = Parts(w);
   HDC dc = GetWindowDC(h);
   if (!dc) return;
@@ -747,7 +747,7 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCCALCSIZE: {
       if (!lp) return 0;
       auto* r = reinterpret_cast<RECT*>(lp);
-      if (!w->parent) return 0;
+      if (!OwnFrame(w)) return 0;
       RECT win = *r;
       // Parts() works on the current window size; use the proposed one.
       RECT saved = w->rcWindow;
@@ -761,7 +761,7 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCHITTEST: return HitTest(w, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
     case WM_NCPAINT: PaintFrame(h); return 0;
     case WM_NCACTIVATE:
-      if (w->parent) w->ncPaint = true;
+      if (OwnFrame(w)) w->ncPaint = true;
       return TRUE;
     case WM_ERASEBKGND: {
       HBRUSH b = w->cls->wc.hbrBackground;
@@ -837,7 +837,7 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCLBUTTONDOWN: {
       LRESULT hit = static_cast<LRESULT>(wp);
       POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-      if (!w->parent) return 0;
+      if (!OwnFrame(w)) return 0;
       if (hit == HTVSCROLL || hit == HTHSCROLL) {
         ScrollBarPress(h, hit == HTVSCROLL ? SB_VERT : SB_HORZ, p);
         return 0;
@@ -871,7 +871,7 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       const char* s = reinterpret_cast<const char*>(lp);
       w->text = s ? s : "";
       if (w->widget && !w->parent) w->widget->setWindowTitle(QString::fromLatin1(w->text.c_str()));
-      if (w->parent && CaptionHeight(w)) {
+      if (OwnFrame(w) && CaptionHeight(w)) {
         w->ncPaint = true;
         WakeLoop();
       }

@@ -99,7 +99,7 @@ POINT ClientOriginOnScreen(Window* w) {
 void RecalcClient(Window* w) {
   int cx = w->rcWindow.right - w->rcWindow.left;
   int cy = w->rcWindow.bottom - w->rcWindow.top;
-  if (!w->parent) {
+  if (!OwnFrame(w)) {
     w->rcClient = RECT{0, 0, cx, cy};
     return;
   }

@@ -414,3 +414,42 @@ TEST(GuiKeys, KeyboardLayoutTables) {
 
 }  // namespace
 }  // namespace platform::gui::test
+
+namespace platform::gui::test {
+namespace {
+
+TEST_F(GuiTest, PopupWindowsWithCaptionsGetCaptionPresses) {
+  // A frameless pop-up draws its own frame, so presses on its caption reach
+  // the program (dockable tool windows start their drag there).
+  HWND tool = CreateWindowExA(WS_EX_TOOLWINDOW, "KalvTestWindow", "Tool",
+                              WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 200, 150, 100, nullptr,
+                              nullptr, nullptr, nullptr);
+  made_.push_back(tool);
+  Drain();
+  RECT cr;
+  GetClientRect(tool, &cr);
+  EXPECT_LT(cr.bottom, 100 - GetSystemMetrics(SM_CYSMCAPTION) + 1);
+  POINT o{0, 0};
+  ClientToScreen(tool, &o);
+  EXPECT_EQ(o.y, 200 + GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYSMCAPTION));
+  Recorder::Get().log.clear();
+  QtInput in;
+  in.Press(tool, 50, 8);
+  in.Move(tool, 80, 48);
+  in.Release(tool, 80, 48);
+  Drain();
+  auto nc = Recorder::Get().Of(WM_NCLBUTTONDOWN);
+  ASSERT_EQ(nc.size(), 1u);
+  EXPECT_EQ(static_cast<LRESULT>(nc[0].wp), HTCAPTION);
+  EXPECT_EQ(GET_X_LPARAM(nc[0].lp), 350);
+  EXPECT_EQ(GET_Y_LPARAM(nc[0].lp), 208);
+  RECT wr;
+  GetWindowRect(tool, &wr);
+  EXPECT_EQ(wr.left, 330);
+  EXPECT_EQ(wr.top, 240);
+  EXPECT_EQ(Recorder::Get().Messages(tool, {WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}),
+            (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}));
+}
+
+}  // namespace
+}  // namespace platform::gui::test
