@@ -223,9 +223,12 @@ BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags
 HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint);
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
 // Contexts over the window's backing image: the client area (GetDC), the
-// whole window (GetWindowDC). GetDC(nullptr) is a context of the screen
-// overlay. A window of a CS_OWNDC class keeps one context for its life time;
-// ReleaseDC of it does nothing.
+// whole window (GetWindowDC). A window of a CS_OWNDC class keeps one context
+// for its life time; ReleaseDC of it does nothing.
+// GetDC(nullptr) draws on the screen, for tracking frames: into an image of
+// the screen that starts black, shown over every window by ReleaseDC. Black
+// there counts as nothing drawn, so a frame drawn with XOR shows in its pen
+// colour and drawing it again takes it away.
 HDC GetDC(HWND hWnd);
 HDC GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD flags);
 HDC GetWindowDC(HWND hWnd);

@@ -148,6 +148,10 @@ class WindowWidget : public QWidget {
   HWND hwnd_;
 };
 
+// The screen overlay behind GetDC(nullptr): a window over the whole screen
+// that shows what was drawn on the screen context (tests look at it).
+QWidget* ScreenOverlayWidget();
+
 // Depth of Qt event handlers of our widgets on the stack: deferred widget
 // deletion waits until it is 0.
 extern int g_qtEventDepth;

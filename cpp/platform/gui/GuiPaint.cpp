@@ -2,7 +2,9 @@
 // contexts, the non-client area of child windows, window scroll bars and
 // the default window procedure.
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cstring>
@@ -18,7 +20,87 @@ namespace {
 struct DcRecord {
   HWND hwnd;
   bool own;
+  bool screen = false;
 };
+
+// The screen context draws into an image of the screen that starts black.
+// Black counts as "nothing drawn": what XOR drawing puts there shows in its
+// colour, and drawing it again takes it away. The overlay window is shaped
+// to the drawn pixels, so it needs no compositing window manager and hides
+// when nothing is drawn.
+class OverlayWidget : public QWidget {
+ public:
+  OverlayWidget()
+      : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                             Qt::Tool | Qt::WindowTransparentForInput |
+                             Qt::X11BypassWindowManagerHint) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+  HBITMAP image = nullptr;
+  int w = 0, h = 0;
+  uint32_t* bits = nullptr;
+
+  void Ensure() {
+    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    if (image && sw == w && sh == h) return;
+    gdi::BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(gdi::BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = sw;
+    bi.bmiHeader.biHeight = -sh;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* p = nullptr;
+    HBITMAP bm = gdi::CreateDIBSection(nullptr, &bi, gdi::DIB_RGB_COLORS, &p, nullptr, 0);
+    if (!bm) return;
+    if (image) gdi::DeleteObject(image);
+    image = bm;
+    w = sw;
+    h = sh;
+    bits = static_cast<uint32_t*>(p);
+    std::fill(bits, bits + static_cast<size_t>(w) * h, 0xFF000000u);
+    setGeometry(0, 0, w, h);
+  }
+
+  void Present() {
+    if (!bits) return;
+    // The shape: runs of drawn pixels, row by row.
+    QRegion shape;
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* row = bits + static_cast<size_t>(y) * w;
+      int x = 0;
+      while (x < w) {
+        while (x < w && !(row[x] & 0xFFFFFF)) ++x;
+        int start = x;
+        while (x < w && (row[x] & 0xFFFFFF)) ++x;
+        if (x > start) shape += QRect(start, y, x - start, 1);
+      }
+    }
+    if (shape.isEmpty()) {
+      hide();
+      return;
+    }
+    setMask(shape);
+    if (isHidden()) show();
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (!bits) return;
+    QImage img(reinterpret_cast<const uchar*>(bits), w, h, w * 4, QImage::Format_RGB32);
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(e->rect(), img, e->rect());
+  }
+};
+
+OverlayWidget& Overlay() {
+  static OverlayWidget* o = new OverlayWidget();
+  return *o;
+}
 
 std::map<HDC, DcRecord>& LiveDcs() {
   static std::map<HDC, DcRecord> m;
@@ -61,6 +143,8 @@ bool ScrollShown(Window* w, int bar) {
 HRGN RectRgn(const RECT& r) { return gdi::CreateRectRgn(r.left, r.top, r.right, r.bottom); }
 
 }  // namespace
+
+QWidget* ScreenOverlayWidget() { return &Overlay(); }
 
 void BackingEnsure(Window* w) {
   int cx = std::max<LONG>(1, w->rcWindow.right - w->rcWindow.left);
@@ -359,8 +443,11 @@ BOOL EndPaint(HWND h, const PAINTSTRUCT* ps) {
 HDC GetDCEx(HWND h, HRGN clip, DWORD flags) {
   ApplicationEnsure();
   if (!h) {
-    // The screen: an information context until the overlay exists.
-    return gdi::CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    OverlayWidget& o = Overlay();
+    o.Ensure();
+    HDC dc = o.image ? gdi::SurfaceDcCreate(o.image, nullptr) : nullptr;
+    if (dc) LiveDcs()[dc] = DcRecord{nullptr, false, true};
+    return dc;
   }
   Window* w = Find(h);
   if (!w) return nullptr;
@@ -388,10 +475,15 @@ HDC GetWindowDC(HWND h) { return GetDCEx(h, nullptr, DCX_WINDOW); }
 
 int ReleaseDC(HWND h, HDC dc) {
   auto it = LiveDcs().find(dc);
-  if (it == LiveDcs().end()) {
-    if (!h) return gdi::DeleteDC(dc);
-    return 0;
+  if (it == LiveDcs().end()) return 0;
+  if (it->second.screen) {
+    LiveDcs().erase(it);
+    gdi::DeleteDC(dc);
+    Overlay().Present();
+    return 1;
   }
+  // A context is given back by the window it came from.
+  if (it->second.hwnd != h) return 0;
   HWND owner = it->second.hwnd;
   if (Window* w = Find(owner)) PresentWindow(w, nullptr);
   if (it->second.own) return 1;

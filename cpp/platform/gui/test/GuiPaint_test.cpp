@@ -314,3 +314,35 @@ TEST_F(GuiPaint, ScrollingMovesPixelsAndInvalidatesTheUncoveredStrip) {
 
 }  // namespace
 }  // namespace platform::gui::test
+
+namespace platform::gui::test {
+namespace {
+
+TEST_F(GuiPaint, ScreenContextShowsXorFramesUntilDrawnAgain) {
+  QWidget* overlay = detail::ScreenOverlayWidget();
+  auto frame = [] {
+    HDC dc = GetDC(nullptr);
+    EXPECT_NE(dc, nullptr);
+    gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, gdi::RGB(0, 200, 0));
+    gdi::HGDIOBJ op = gdi::SelectObject(dc, pen);
+    gdi::HGDIOBJ ob = gdi::SelectObject(dc, gdi::GetStockObject(gdi::NULL_BRUSH));
+    gdi::SetROP2(dc, gdi::R2_XORPEN);
+    gdi::Rectangle(dc, 100, 100, 200, 150);
+    gdi::SelectObject(dc, op);
+    gdi::SelectObject(dc, ob);
+    gdi::DeleteObject(pen);
+    EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
+  };
+  frame();
+  ASSERT_FALSE(overlay->isHidden());
+  QImage shown = overlay->grab().toImage();
+  EXPECT_EQ(shown.pixel(100, 120), qRgb(0, 200, 0));
+  // Only the frame belongs to the overlay: the inside stays the windows'.
+  EXPECT_FALSE(overlay->mask().contains(QPoint(150, 120)));
+  EXPECT_TRUE(overlay->mask().contains(QPoint(199, 149)));
+  frame();
+  EXPECT_TRUE(overlay->isHidden());
+}
+
+}  // namespace
+}  // namespace platform::gui::test
