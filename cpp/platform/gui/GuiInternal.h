@@ -97,6 +97,7 @@ struct Queued {
   bool resolved = true;   // mouse: hit test done and message made final
   std::u16string text;    // key-down: the characters it types
   uint64_t seq = 0;       // set when queued
+  bool eaten = false;     // a click that activated its window and goes no further
 };
 void Enqueue(Queued q);
 void WakeLoop();

@@ -93,8 +93,26 @@ void Resolve(Queued& q) {
   UINT msg = q.msg.message;
   HWND cap = CaptureWindow();
   LRESULT hit = HTCLIENT;
+  bool press = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN ||
+               msg == WM_XBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK ||
+               msg == WM_MBUTTONDBLCLK || msg == WM_XBUTTONDBLCLK;
   if (cap != h) {
     hit = Send(h, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    if (!Find(h)) return;
+    // A press in a window of an inactive top-level window asks whether to
+    // activate it, and whether the click goes on to the window.
+    HWND root = GetAncestor(h, GA_ROOT);
+    if (press && root && GetActiveWindow() != root) {
+      LRESULT r = Send(h, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
+                       MAKELPARAM(static_cast<int>(hit), msg));
+      if (!Find(h)) return;
+      if (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT) SetActiveWindow(root);
+      if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT) {
+        q.eaten = true;
+        return;
+      }
+      if (!Find(h)) return;
+    }
     if (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN ||
         msg == WM_MBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK ||
         msg == WM_MBUTTONDBLCLK)
@@ -135,19 +153,20 @@ bool TakePosted(MSG* out, HWND h, UINT lo, UINT hi, bool remove) {
       std::lock_guard<std::mutex> g(q.lock);
       // The queue may have changed while the hit test ran.
       if (index < q.posted.size() && q.posted[index].seq == item.seq) {
-        if (!Find(item.msg.hwnd))
+        if (!Find(item.msg.hwnd) || item.eaten)
           q.posted.erase(q.posted.begin() + static_cast<ptrdiff_t>(index));
         else
           q.posted[index] = item;
       }
       continue;
     }
-    if (remove || (item.msg.hwnd && !Find(item.msg.hwnd))) {
+    bool drop = item.eaten || (item.msg.hwnd && !Find(item.msg.hwnd));
+    if (remove || drop) {
       std::lock_guard<std::mutex> g(q.lock);
       if (index < q.posted.size() && q.posted[index].seq == item.seq)
         q.posted.erase(q.posted.begin() + static_cast<ptrdiff_t>(index));
     }
-    if (item.msg.hwnd && !Find(item.msg.hwnd)) continue;
+    if (drop) continue;
     *out = item.msg;
     if (remove) {
       q.lastText = item.text;

@@ -1,4 +1,5 @@
 #include <QElapsedTimer>
+#include <QGuiApplication>
 
 #include <thread>
 
@@ -449,6 +450,50 @@ TEST_F(GuiTest, PopupWindowsWithCaptionsGetCaptionPresses) {
   EXPECT_EQ(wr.top, 240);
   EXPECT_EQ(Recorder::Get().Messages(tool, {WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}),
             (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}));
+}
+
+}  // namespace
+}  // namespace platform::gui::test
+
+namespace platform::gui::test {
+namespace {
+
+TEST_F(GuiInput, PressInAnInactiveWindowAsksToActivate) {
+  HWND other = Top(600, 100, 100, 100);
+  Drain();
+  ASSERT_EQ(GetActiveWindow(), other);
+  Recorder::Get().log.clear();
+  in.Press(kid, 5, 5);
+  in.Release(kid, 5, 5);
+  Drain();
+  std::vector<UINT> m = Recorder::Get().Messages(kid, {WM_NCHITTEST, WM_MOUSEACTIVATE, WM_SETCURSOR,
+                                                       WM_LBUTTONDOWN});
+  m.resize(std::min<size_t>(m.size(), 4));
+  EXPECT_EQ(m, (std::vector<UINT>{WM_NCHITTEST, WM_MOUSEACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN}));
+  // The child asks its parent (the default handling) before it answers.
+  EXPECT_EQ(Recorder::Get().Messages(top, {WM_MOUSEACTIVATE}).size(), 1u);
+  auto act = Recorder::Get().Of(WM_ACTIVATE);
+  ASSERT_FALSE(act.empty());
+  EXPECT_EQ(act.back().hwnd, top);
+  EXPECT_NE(LOWORD(act.back().wp), WA_INACTIVE);
+}
+
+TEST_F(GuiInput, ActivatingPressMayBeEaten) {
+  HWND other = Top(600, 100, 100, 100);
+  Drain();
+  ASSERT_EQ(GetActiveWindow(), other);
+  Recorder::Get().hook = [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT& r) {
+    if (h != kid || msg != WM_MOUSEACTIVATE) return false;
+    r = MA_NOACTIVATEANDEAT;
+    return true;
+  };
+  Recorder::Get().log.clear();
+  in.Press(kid, 5, 5);
+  in.Release(kid, 5, 5);
+  Drain();
+  EXPECT_EQ(Recorder::Get().Messages(kid, {WM_MOUSEACTIVATE, WM_LBUTTONDOWN, WM_LBUTTONUP}),
+            (std::vector<UINT>{WM_MOUSEACTIVATE, WM_LBUTTONUP}));
+  EXPECT_TRUE(Recorder::Get().Messages(top, {WM_ACTIVATE}).empty());
 }
 
 }  // namespace
