@@ -9,6 +9,9 @@
 #include "kernel/cadkernel/geometry/CvCvInt.h"
 #include "kernel/cadkernel/geometry/CvPt2.h"
 #include "kernel/cadkernel/geometry/XGeoCurveSeg2.h"
+#include "kernel/cadkernel/geometry/XLCircle2.h"
+#include "kernel/cadkernel/geometry/XLEllipse2.h"
+#include "kernel/cadkernel/geometry/XLStraight2.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/cadkernel/topology/TopS2Build.h"
 #include "kernel/cadkernel/topology/TopS2Index.h"
@@ -580,9 +583,14 @@ int32_t TopS2Build::Imprint(TopSheet2& rSheet, const XGeoCurveSeg2& rSeg, int32_
     pWork->eModify(closed_Arc, pStart, nullptr);
     DeleteIfAllowed(pStart);
   }
-  // Its self-intersections.
+  // Its self-intersections. A straight, circle or ellipse arc has none:
+  // the test is left out for them.
   std::vector<Cut> aCuts;
-  {
+  const XLCurve2* pCarrier = pWork->pCurve();
+  const bool bSimpleCarrier = pCarrier->bIsKindOf(XLStraight2::ClassObj()) ||
+                              pCarrier->bIsKindOf(XLCircle2::ClassObj()) ||
+                              pCarrier->bIsKindOf(XLEllipse2::ClassObj());
+  if (!bSimpleCarrier) {
     int bFlag = 0;
     CvCvInt sSelf(pWork.get(), &bFlag);
     if (bFlag != 0 || !sSelf.bCompute()) {
@@ -637,6 +645,11 @@ int32_t TopS2Build::Imprint(TopSheet2& rSheet, const XGeoCurveSeg2& rSeg, int32_
   }
   std::vector<SegPtr> aPieces;
   for (const auto& [a, b] : aRanges) {
+    // The whole curve is one piece: the working copy serves as it.
+    if (a <= 0.0 && b >= 1.0 && aRanges.size() == 1) {
+      aPieces.push_back(std::move(pWork));
+      break;
+    }
     aPieces.emplace_back(a <= 0.0 && b >= 1.0 ? pWork->pClone() : pSubSeg(*pWork, a, b));
     if (!aPieces.back()) {
       // A part the geometry cannot give: the curve is left out whole.
