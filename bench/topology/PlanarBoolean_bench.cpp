@@ -25,15 +25,15 @@ struct Pt {
 
 // A star-shaped random polygon of n vertices around the centre: one vertex
 // at a random angle in each of n equal sectors, at a random radius within
-// 1 ± w/2, w = 0.2 · min(1, 100 / n). The radial noise shrinks with the
-// sector so that the spikes keep an opening angle of some 0.3 radians at
-// every size: with a fixed noise, 10 000 vertices make spikes whose sides
-// come closer than the resolution near their tips, which is a test of the
-// merging rules, not of speed.
-std::vector<Pt> RandomPolygon(int n, double cx, double cy, unsigned uSeed) {
+// 1 ± w/2. With bScaled, w = 0.2 · min(1, 100 / n): the radial noise shrinks
+// with the sector so that the spikes keep an opening angle of some 0.3
+// radians at every size. Otherwise w = 0.2 at every size: the more
+// vertices, the closer the spikes' sides come near their tips (at 10 000
+// closer than the resolution).
+std::vector<Pt> RandomPolygon(int n, double cx, double cy, unsigned uSeed, bool bScaled) {
   std::mt19937 gen(uSeed);
   std::uniform_real_distribution<double> u(0.0, 1.0);
-  const double w = 0.2 * std::min(1.0, 100.0 / n);
+  const double w = bScaled ? 0.2 * std::min(1.0, 100.0 / n) : 0.2;
   std::vector<Pt> v;
   for (int i = 0; i < n; ++i) {
     const double a = (i + u(gen)) * 2.0 * std::numbers::pi / n;
@@ -57,7 +57,8 @@ TopSheet2* pSheetOf(const std::vector<Pt>& v) {
 
 void BM_TopSheet2Unite(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const std::vector<Pt> a = RandomPolygon(n, 0.0, 0.0, 1), b = RandomPolygon(n, 0.3, 0.2, 2);
+  const bool bScaled = state.range(1) != 0;
+  const std::vector<Pt> a = RandomPolygon(n, 0.0, 0.0, 1, bScaled), b = RandomPolygon(n, 0.3, 0.2, 2, bScaled);
   double dArea = 0.0;
   for (auto _ : state) {
     TopSheet2* pA = pSheetOf(a);
@@ -83,7 +84,8 @@ GEOSGeometry* pGeosPolygon(GEOSContextHandle_t h, const std::vector<Pt>& v) {
 
 void BM_GeosUnion(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const std::vector<Pt> a = RandomPolygon(n, 0.0, 0.0, 1), b = RandomPolygon(n, 0.3, 0.2, 2);
+  const bool bScaled = state.range(1) != 0;
+  const std::vector<Pt> a = RandomPolygon(n, 0.0, 0.0, 1, bScaled), b = RandomPolygon(n, 0.3, 0.2, 2, bScaled);
   GEOSContextHandle_t h = GEOS_init_r();
   GEOSContext_setNoticeHandler_r(h, GeosQuiet);
   GEOSContext_setErrorHandler_r(h, GeosQuiet);
@@ -104,7 +106,14 @@ void BM_GeosUnion(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TopSheet2Unite)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GeosUnion)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Arguments: n, and 1 for the noise scaled with n, 0 for the fixed noise.
+// The fixed noise stops at 1 000 vertices: at 10 000 the unite still
+// refuses the spikes' tips ("faces cannot be classified consistently").
+BENCHMARK(BM_TopSheet2Unite)
+    ->Args({100, 1})->Args({1000, 1})->Args({10000, 1})->Args({100, 0})->Args({1000, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeosUnion)
+    ->Args({100, 1})->Args({1000, 1})->Args({10000, 1})->Args({100, 0})->Args({1000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -176,6 +176,18 @@ void InsertTag(XTopS2Edge* pEdge, void* pData) {
   OriginAttach(pEdge, d.w4Bits);
 }
 
+// An edge the insertion merged into another one between the same two
+// vertices (a sliver thinner than the resolution): the kept edge takes over
+// the region changes of the one that goes, each flipping.
+void OriginsMerge(XTopS2Edge* pKeep, const XTopS2Edge* pGone) {
+  const TopS2OriginAtt* pFrom = pOriginOf(pGone);
+  if (!pFrom) return;
+  if (TopS2OriginAtt* pAtt = pOriginOf(pKeep))
+    pAtt->BitsFlip(pFrom->w4Bits() & (ORIGIN_TOGGLES_A | ORIGIN_TOGGLES_B));
+  else
+    OriginAttach(pKeep, pFrom->w4Bits());
+}
+
 // Marks every edge of the sheet as present before an insertion.
 void OriginsMarkPresent(const TopSheet2& rSheet, const DepthMap* pDepths) {
   for (XTopS2Edge* pEdge = rSheet.pEdgeFirst(); pEdge; pEdge = pEdge->pNext())
@@ -198,6 +210,7 @@ bool bEdgesInsert(TopSheet2& rTarget, const TopSheet2& rSource, const DepthMap* 
     d.w4Bits = (pSourceDepths && bEdgeToggles(*pSourceDepths, pEdge)) ? ORIGIN_TOGGLES_B : 0u;
     int32_t eFailed = TopSheet2::ADD_DONE;
     TopS2Build::EndSnap sSnap;
+    sSnap.pfnMerged = &OriginsMerge;
     for (int i = 0; i < 2; ++i) {
       auto it = mapVertex.find(pEdge->pVertex(i));
       sSnap.apIn[i] = it != mapVertex.end() ? it->second : nullptr;

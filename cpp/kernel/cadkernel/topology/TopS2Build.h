@@ -148,9 +148,14 @@ class TopS2Build {
   // curves that share a vertex in their own sheet share one here, also where
   // the intersections merged that vertex into a present edge a little more
   // than the tolerance away. Set for the calling thread by a Scope.
+  //
+  // pfnMerged, when set, is told of every present edge that the imprint
+  // merged into another one running between the same two vertices within
+  // the resolution (pGone goes right after the call).
   struct EndSnap {
     XTopS2Vertex* apIn[2] = {nullptr, nullptr};
     XTopS2Vertex* apOut[2] = {nullptr, nullptr};
+    void (*pfnMerged)(XTopS2Edge* pKeep, const XTopS2Edge* pGone) = nullptr;
     class Scope {
      public:
       explicit Scope(EndSnap& r) : _pPrev(rpCurrent()) { rpCurrent() = &r; }

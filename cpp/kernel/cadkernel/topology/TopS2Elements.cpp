@@ -191,8 +191,9 @@ void XTopS2Edge::StoreBody(S& rStream) {
 
 XTopS2Edge::~XTopS2Edge() {
   // Outside the undo system's control the edge frees its segment here;
-  // under it, Erase released the segment already.
-  if (_pSeg && !(bLogged() && pLogStateHandler())) {
+  // under it, Erase released the segment already. An edge the undo history
+  // frees (marked dead first) leaves the segment to the history.
+  if (_pSeg && eLog() != LOG_UNDEFINED && !(bLogged() && pLogStateHandler())) {
     XGeoCurveSeg2* p = _pSeg;
     _pSeg = nullptr;
     DeleteIfAllowed(p);

@@ -9,6 +9,9 @@
 #include "kernel/cadkernel/geometry/CvCvInt.h"
 #include "kernel/cadkernel/geometry/CvPt2.h"
 #include "kernel/cadkernel/geometry/XGeoCurveSeg2.h"
+#include "kernel/cadkernel/geometry/XLCircle2.h"
+#include "kernel/cadkernel/geometry/XLEllipse2.h"
+#include "kernel/cadkernel/geometry/XLStraight2.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/cadkernel/topology/TopS2Build.h"
 #include "kernel/cadkernel/topology/TopS2Index.h"
@@ -197,6 +200,14 @@ XTopS2Edge* pSameEdge(XTopS2Vertex* pV0, XTopS2Vertex* pV1, const XGeoCurveSeg2&
   return nullptr;
 }
 
+// The shortest edge between the two vertices, or null.
+XTopS2Edge* pShortestEdge(XTopS2Vertex* pV0, XTopS2Vertex* pV1) {
+  XTopS2Edge* pBest = nullptr;
+  for (const TopS2CoVertex* p : TopS2Build::Around(pV0))
+    if (p->pNeighbour()->pVertex() == pV1 && (!pBest || p->pEdge()->dLength() < pBest->dLength())) pBest = p->pEdge();
+  return pBest;
+}
+
 // For a closed piece: true when the overlap (of edge carrier A and the
 // piece) does not lie between the relative places dLo <= dHi but runs
 // from dHi across the piece's start round to dLo. Decided by where the
@@ -231,6 +242,78 @@ struct ImprintState {
     ++iNew;
   }
 };
+
+// True when the edge pGone runs within the resolution of pKeep (both
+// between the same two vertices): checked at places along pGone.
+bool bRunsAlong(const XTopS2Edge* pKeep, const XTopS2Edge* pGone) {
+  const double dTol = TopS2Build::dTol();
+  const XGeoCurveSeg2* pK = pKeep->pGeoCurveSeg2();
+  const XGeoCurveSeg2* pG = pGone->pGeoCurveSeg2();
+  if (!pK || !pG) return false;
+  for (double r : {0.25, 0.5, 0.75})
+    if (TopS2Build::dDistance(*pK, pG->sPos2At(r)) > 10.0 * dTol) return false;
+  return true;
+}
+
+// Merges the vertex pGone (just made where a present edge was split within
+// the resolution of the present vertex pKeep) into pKeep: an edge at pGone
+// that runs along an edge between pKeep and its own other end is merged into
+// that edge (one edge between two vertices within the resolution), every
+// other edge at pGone is put in anew ending at pKeep, keeping its
+// attributes and number. rpWatch follows the edge it names (null when that
+// edge was merged away). False when an edge could not be put in again.
+bool bVertexMerge(ImprintState& rSt, XTopS2Vertex* pGone, XTopS2Vertex* pKeep, XTopS2Edge*& rpWatch) {
+  TopSheet2& rSheet = rSt.rSheet;
+  std::vector<XTopS2Edge*> vEdges;
+  for (const TopS2CoVertex* p : TopS2Build::Around(pGone))
+    if (std::find(vEdges.begin(), vEdges.end(), p->pEdge()) == vEdges.end()) vEdges.push_back(p->pEdge());
+  // First the edges that run along one at pKeep go, so that those put in
+  // anew find their faces.
+  std::vector<XTopS2Edge*> vMove;
+  for (XTopS2Edge* pEdge : vEdges) {
+    const int iAt = pEdge->pVertex(0) == pGone ? 0 : 1;
+    XTopS2Vertex* pOther = pEdge->pVertex(1 - iAt);
+    XTopS2Edge* pAlong = nullptr;
+    if (pOther != pGone) {
+      for (const TopS2CoVertex* p : TopS2Build::Around(pKeep)) {
+        if (p->pNeighbour()->pVertex() == pOther && bRunsAlong(p->pEdge(), pEdge)) {
+          pAlong = p->pEdge();
+          break;
+        }
+      }
+    }
+    if (!pAlong) {
+      vMove.push_back(pEdge);
+      continue;
+    }
+    if (rSt.pSnap && rSt.pSnap->pfnMerged) rSt.pSnap->pfnMerged(pAlong, pEdge);
+    if (rpWatch == pEdge) rpWatch = nullptr;
+    TopS2Build::RemoveEdge(rSheet, pEdge, false);
+  }
+  // The others are taken out and put in again from pKeep; their attributes
+  // wait on a holder meanwhile.
+  for (XTopS2Edge* pEdge : vMove) {
+    const int iAt = pEdge->pVertex(0) == pGone ? 0 : 1;
+    XTopS2Vertex* pOther = pEdge->pVertex(1 - iAt);
+    if (pOther == pGone) pOther = pKeep;
+    XGeoCurveSeg2* pSeg = pEdge->pGeoCurveSeg2()->pClone();
+    const int32_t iNumber = pEdge->i4Number();
+    XTopS2Edge* pHold = new XTopS2Edge();
+    pEdge->AttCopyOwner(pHold);
+    TopS2Build::RemoveEdge(rSheet, pEdge, false);
+    XTopS2Edge* pNew = iAt == 0 ? TopS2Build::InsertEdge(rSheet, pSeg, pKeep, pOther)
+                                : TopS2Build::InsertEdge(rSheet, pSeg, pOther, pKeep);
+    if (pNew) {
+      pHold->AttCopyOwner(pNew);
+      TopS2Build::NumberSet(pNew, iNumber);
+    }
+    DeleteIfAllowed(pHold);
+    if (rpWatch == pEdge) rpWatch = pNew;
+    if (!pNew) return false;
+  }
+  if (!pGone->pCoVertexFirst()) TopS2Build::Kill(rSheet, pGone);
+  return true;
+}
 
 }  // namespace
 
@@ -315,15 +398,47 @@ static bool bMergePiece(ImprintState& rSt, const XGeoCurveSeg2& rPiece, bool bCu
     }
     if (!sSplit.aAt.empty()) aSplits.push_back(std::move(sSplit));
   }
+  // Present vertices within the resolution of the piece that its
+  // intersections did not report (a corner just beside it): the piece is
+  // cut there, so that it runs through them.
+  {
+    const Position2 plo = boxPiece.sPos2Low(), phi = boxPiece.sPos2High();
+    const bool bBoxed = !boxPiece.bIsEmpty() && !boxPiece.bIsUnbounded();
+    for (XTopS2Edge* pEdge : vNear) {
+      for (int i = 0; i < 2; ++i) {
+        const Position2 p = pEdge->pVertex(i)->sPos2();
+        if (bBoxed && (p.x < plo.x - dTol || p.x > phi.x + dTol || p.y < plo.y - dTol || p.y > phi.y + dTol)) continue;
+        if (TopS2Build::dDistance(rPiece, p) > dTol) continue;
+        double dPar = 0.0;
+        if (!rPiece.pCurve()->bClosestPar(p, dPar)) continue;
+        const double r = rPiece.dRelParOf(dPar);
+        if (!bClosed && (r <= 0.0 || r >= 1.0)) continue;
+        aCuts.push_back(Cut{r, rPiece.pCurve()->sPos2At(dPar), {p}});
+      }
+    }
+  }
   // Split the present edges, each from its end backwards so that the edge
   // keeps the part before every later place.
   for (EdgeSplit& s : aSplits) {
     std::sort(s.aAt.begin(), s.aAt.end(), [](const auto& a, const auto& b) { return a.dRel > b.dRel; });
     Position2 sLast(1e300, 1e300);
+    XTopS2Edge* pEdge = s.pEdge;
     for (const auto& a : s.aAt) {
+      if (!pEdge) break;
       if (dDist(a.sPos, sLast) <= dTol) continue;
-      if (rSheet.pVertexAt(a.sPos)) continue;
-      if (TopS2Build::SplitAt(rSheet, s.pEdge, a.dPar, &a.sPos)) sLast = a.sPos;
+      // A present vertex within the resolution of the place (a crossing
+      // with another present edge merged into it): the edge is split there
+      // and goes through that vertex, so that no edge passes a vertex
+      // within the resolution without meeting it.
+      XTopS2Vertex* pNear = rSheet.pVertexAt(a.sPos);
+      if (pNear && (pNear == pEdge->pVertex(0) || pNear == pEdge->pVertex(1))) continue;
+      if (!TopS2Build::SplitAt(rSheet, pEdge, a.dPar, &a.sPos)) continue;
+      sLast = a.sPos;
+      if (pNear && !bVertexMerge(rSt, pEdge->pVertex(1), pNear, pEdge)) {
+        XERROR(TopSheet2::PC_MODULE, I_LINE_MERGE, ErrInternalInconsistent,
+               "TopSheet2::AddEdge:\tcurve does not fit the sheet, part left out");
+        return false;
+      }
     }
   }
   std::vector<Position2> aStartAlias, aEndAlias;
@@ -392,7 +507,15 @@ static bool bMergePiece(ImprintState& rSt, const XGeoCurveSeg2& rPiece, bool bCu
       const double r1 = dLen * (1.0 - b.dRel) <= 2.0 * dTol ? 1.0 : b.dRel;
       if (r0 != a.dRel || r1 != b.dRel) pSub.reset(TopS2Build::pSubSeg(rPiece, r0, r1));
     }
-    if (!pSub || pSub->dLength() <= dTol) continue;
+    if (!pSub || pSub->dLength() <= dTol) {
+      // A part within the resolution between two distinct present
+      // vertices (a corner just off the piece, beside a crossing): the
+      // piece runs along the edge that joins them.
+      XTopS2Vertex* pV0 = pVertexOf(rSheet, a, a.dRel <= 0.0 && bCurveStart ? pHintStart : nullptr);
+      XTopS2Vertex* pV1 = pVertexOf(rSheet, b, b.dRel >= 1.0 && bCurveEnd ? pHintEnd : nullptr);
+      if (pV0 && pV1 && pV0 != pV1) rSt.Tag(pShortestEdge(pV0, pV1));
+      continue;
+    }
     XTopS2Vertex* pV0 = pVertexFor(rSheet, a, aMade, a.dRel <= 0.0 && bCurveStart ? pHintStart : nullptr);
     XTopS2Vertex* pV1 = pVertexFor(rSheet, b, aMade, b.dRel >= 1.0 && bCurveEnd ? pHintEnd : nullptr);
     // A part that the merging of close places made run from a vertex back
@@ -460,9 +583,14 @@ int32_t TopS2Build::Imprint(TopSheet2& rSheet, const XGeoCurveSeg2& rSeg, int32_
     pWork->eModify(closed_Arc, pStart, nullptr);
     DeleteIfAllowed(pStart);
   }
-  // Its self-intersections.
+  // Its self-intersections. A straight, circle or ellipse arc has none:
+  // the test is left out for them.
   std::vector<Cut> aCuts;
-  {
+  const XLCurve2* pCarrier = pWork->pCurve();
+  const bool bSimpleCarrier = pCarrier->bIsKindOf(XLStraight2::ClassObj()) ||
+                              pCarrier->bIsKindOf(XLCircle2::ClassObj()) ||
+                              pCarrier->bIsKindOf(XLEllipse2::ClassObj());
+  if (!bSimpleCarrier) {
     int bFlag = 0;
     CvCvInt sSelf(pWork.get(), &bFlag);
     if (bFlag != 0 || !sSelf.bCompute()) {
@@ -517,6 +645,11 @@ int32_t TopS2Build::Imprint(TopSheet2& rSheet, const XGeoCurveSeg2& rSeg, int32_
   }
   std::vector<SegPtr> aPieces;
   for (const auto& [a, b] : aRanges) {
+    // The whole curve is one piece: the working copy serves as it.
+    if (a <= 0.0 && b >= 1.0 && aRanges.size() == 1) {
+      aPieces.push_back(std::move(pWork));
+      break;
+    }
     aPieces.emplace_back(a <= 0.0 && b >= 1.0 ? pWork->pClone() : pSubSeg(*pWork, a, b));
     if (!aPieces.back()) {
       // A part the geometry cannot give: the curve is left out whole.

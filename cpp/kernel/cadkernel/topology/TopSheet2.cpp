@@ -325,8 +325,10 @@ void TopSheet2::StoreObjData(XAStream& rStream) {
 TopSheet2::~TopSheet2() {
   TopS2Index::Forget(this);
   // Outside the undo system's control the sheet frees its elements and
-  // plane here; under it, Erase did.
-  if (!(bLogged() && pLogStateHandler())) {
+  // plane here; under it, Erase did. A sheet the undo history frees (marked
+  // dead first) lets go of nothing: the history frees the plane and the
+  // elements it kept with it on its own, in any order.
+  if (eLog() != LOG_UNDEFINED && !(bLogged() && pLogStateHandler())) {
     Empty();
     if (_pPlane) {
       XPlane* p = _pPlane;

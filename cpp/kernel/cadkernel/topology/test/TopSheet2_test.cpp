@@ -28,6 +28,8 @@
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/cadkernel/geometry/test/GeoTestSupport.h"
 #include "kernel/syskernel/system/Exception.h"
+#include "kernel/syskernel/xobject/Rollback.h"
+#include "kernel/syskernel/xobject/UndoState.h"
 
 namespace {
 
@@ -1078,6 +1080,33 @@ TEST_F(TopSheetTest, SharedObjectsInAStoredSheetAreReported) {
 }
 
 // ------------------------------------------------------------------- undo
+
+// The undo history frees the sheets it keeps (erased, or created in a step
+// that was undone) together with their planes, edges and segments, in its
+// own order: a sheet freed by it lets go of nothing, each is freed once.
+TEST_F(TopSheetTest, HistoryDiscardFreesKeptSheetsOnce) {
+  for (const bool bUndoCreation : {false, true}) {
+    SCOPED_TRACE(bUndoCreation ? "creation undone" : "erased");
+    ASSERT_EQ(Rollback::EstablishStateHandler(15), 1);
+    StateHandler& h = *Rollback::pStateHandler();
+    ArrayI4 aIds;
+    int iCount = 0;
+    ASSERT_EQ(h.NextState(aIds, iCount, ""), 2);
+    TopSheet2* pSheet = new TopSheet2();
+    AddAll(*pSheet, Join(Rect(0, 0, 4, 4), {Line(0, 0, 4, 4)}));
+    ASSERT_EQ(pSheet->iFaceCount(), 3);
+    ASSERT_EQ(h.NextState(aIds, iCount, ""), 3);
+    if (bUndoCreation) {
+      // Back to the state before the sheet was made: the history keeps it.
+      ASSERT_EQ(h.ChangeState(1, aIds, iCount, ""), 4);
+    } else {
+      DeleteIfAllowed(pSheet);
+      ASSERT_EQ(h.NextState(aIds, iCount, ""), 4);
+    }
+    Rollback::KillStateHandler();
+    EXPECT_TRUE(rApp().vErrors.empty()) << rApp().vErrors.front().sText;
+  }
+}
 
 TEST_F(TopSheetTest, UndoOfAnImprintGivesTheSheetBack) {
   GeoUndoRecorder undo;
