@@ -1,6 +1,7 @@
 #include "kernel/syskernel/xobject/Loggable.h"
 
 #include <cstring>
+#include <exception>
 
 #include "kernel/syskernel/system/MsgConst.h"
 #include "kernel/syskernel/system/XError.h"
@@ -35,7 +36,15 @@ Loggable::Loggable(const Loggable& r) : Loggable(r._eLog == LOG_ON || r._eLog ==
 
 Loggable::~Loggable() {
   if (_pBulletin != nullptr && _pBulletin != LOGGABLE_DEAD_BULLETIN) {
-    XERROR(PC_MODULE, 97, ErrInternalInconsistent, ">>> Loggable::~Loggable: \tERROR - carrying non-Null Bulletin\n");
+    // The versions the history holds must not outlive the object: one of
+    // them would free it a second time when the history is discarded.
+    LogStateHandler* pHandler = pLogStateHandler();
+    const bool bForgotten = pHandler && pHandler->bForgetDestroyed(this, _pBulletin);
+    // A constructor that throws destroys its object while the exception is
+    // on its way (a reader that gives up on damaged data): no fault of the
+    // program once the history has forgotten the object.
+    if (!bForgotten || std::uncaught_exceptions() == 0)
+      XERROR(PC_MODULE, 97, ErrInternalInconsistent, ">>> Loggable::~Loggable: \tERROR - carrying non-Null Bulletin\n");
   }
   // Volatile stores: the marker must survive the end of the object's life,
   // so that a later use of the dead object is recognisable.

@@ -41,6 +41,16 @@ class LogStateHandler {
   virtual Bulletin* RecordChange(Bulletin* pBulletin) = 0;
   // Records the deletion of the object whose current bulletin is given.
   virtual void RecordDeletion(Bulletin* pBulletin) = 0;
+  // The object is being destroyed while it still has a bulletin: its
+  // constructor failed (a stream reader gave up), or it was deleted without
+  // Erase. When every version of it lies in the open step, the handler
+  // forgets them without touching the object and returns true, so that
+  // nothing frees the object again; otherwise false (nothing is changed).
+  virtual bool bForgetDestroyed(Loggable* pObject, Bulletin* pBulletin) {
+    (void)pObject;
+    (void)pBulletin;
+    return false;
+  }
 
  protected:
   ~LogStateHandler() = default;
@@ -73,7 +83,10 @@ class Loggable {
   // Assignment keeps the object's own bulletin and mode.
   Loggable& operator=(const Loggable&) { return *this; }
 
-  // Reports an object that still has a bulletin, then marks the object dead.
+  // An object that still has a bulletin has its versions of the open step
+  // forgotten by the state handler (see bForgetDestroyed) and is reported,
+  // unless it is destroyed by its own failed construction and was
+  // forgotten; then the object is marked dead.
   virtual ~Loggable();
 
   // Hooks around the image copy; empty here.

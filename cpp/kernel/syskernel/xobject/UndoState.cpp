@@ -640,6 +640,31 @@ Bulletin* StateHandler::RecordDeletionResult(Bulletin* pBulletin) {
   return pN;
 }
 
+bool StateHandler::bForgetDestroyed(Loggable* pObject, Bulletin* pBulletin) {
+  if (!_bOpen || !pObject || !pBulletin) return false;
+  BulletinBoard* pB = pFirstState()->pNewestBoard();
+  if (!pB) return false;
+  // The bulletin is looked for on the open board before it is read: the
+  // pointer of an object deleted without Erase may name a version that is
+  // gone. A failed constructor's own version is among the newest.
+  Bulletin* pFound = nullptr;
+  for (Bulletin* p = pB->pFirstBulletin(); p && !pFound; p = p->pNextOnBoard())
+    if (p == pBulletin && p->pObject() == pObject) pFound = p;
+  if (!pFound || !pFound->bIsChange() || !pFound->bOlderAllOnBoard(pB)) return false;
+  // Destroyed as in a rebuild in place: the bulletins do not free the
+  // object, which is being destroyed already.
+  InPlaceScope inPlace;
+  for (Bulletin* p = pFound; p;) {
+    Bulletin* pOlder = p->pOlder();
+    p->ImageFree();
+    pB->RemoveBulletin(p);
+    delete p;
+    p = pOlder;
+  }
+  pObject->BulletinSet(nullptr);
+  return true;
+}
+
 StateId StateHandler::_EnterState(const char* pcName, State* pPredecessor) {
   if (_bOpen) {
     XERROR(PC_HANDLER, 133, ErrInternalInconsistent, ">>> StateHandler::_EnterState: \tERROR - Statehandler is open\n");

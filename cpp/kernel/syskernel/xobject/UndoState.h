@@ -259,6 +259,10 @@ class StateHandler : public SuperState, public LogStateHandler {
   // RecordDeletion with its result: the object's bulletin afterwards, null
   // when the object was freed (its whole life lay in the open state).
   Bulletin* RecordDeletionResult(Bulletin* pBulletin);
+  // Forgets the object being destroyed when its current bulletin is a
+  // change version on the open board whose older versions lie there too:
+  // the versions are unlinked and destroyed, the object is not touched.
+  bool bForgetDestroyed(Loggable* pObject, Bulletin* pBulletin) override;
 
   // ---- called by Rollback and UndoRedo
   StateId _EnterState(const char* pcName, State* pPredecessor);

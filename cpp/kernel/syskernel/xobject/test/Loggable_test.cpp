@@ -100,6 +100,11 @@ TEST_F(LoggableTest, FinishInputOnLoggedObjectReportsAndStaysLogged) {
 }
 
 TEST_F(LoggableTest, FinishInputOnDeadObjectIsFatal) {
+#ifdef KALV_SANITIZE
+  // Calls a member of the destroyed object, which the sanitizer build
+  // refuses as undefined behaviour.
+  GTEST_SKIP();
+#endif
   alignas(Loggable) unsigned char acMem[sizeof(Loggable)];
   Loggable* p = new (acMem) Loggable(Loggable::LOG_OFF);
   p->~Loggable();  // marks the memory dead
