@@ -294,9 +294,8 @@ TEST_P(SharedListReadTest, ALinkNamingAListThatDoesNotHoldItIsRefused) {
     DeleteIfAllowed(pList);
   }
   // The list stored without the link: it would belong to nobody. (The
-  // link's constructor fails; a logged object whose constructor fails
-  // leaves its creation in an open state, so this part runs without one.)
-  if (GetParam()) return;
+  // link's constructor fails; under an open state its creation record is
+  // forgotten with it.)
   s.replace(iCount, 4, Bytes().U32(0).s());
   sltest::riLinksDestroyed() = 0;
   ReadFails(s);
@@ -304,11 +303,7 @@ TEST_P(SharedListReadTest, ALinkNamingAListThatDoesNotHoldItIsRefused) {
 }
 
 TEST_P(SharedListReadTest, AListFreedBeforeItsLinksLeavesThemUnchained) {
-  // Links of a list that is freed without Erase can still be erased. (A
-  // logged object is never freed that way while a state is open.)
-  if (GetParam()) {
-    GTEST_SKIP();
-  }
+  // Links of a list that is freed without Erase can still be erased.
   SLOwner o1(1), o2(2);
   auto* pList = new SLList;
   XDAttLink* p1 = pList->ObjAdd(&o1);
