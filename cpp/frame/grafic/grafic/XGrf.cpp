@@ -46,11 +46,14 @@ XGrf::~XGrf() {
   // One ordered list of steps, so that nothing keeps a reference to a dead
   // display object: the registered steps of higher folders, the pick results,
   // the selection name, the display lists of every 3D context, the owner list.
+  // The owner list is told whatever the list slot: a structured list in set
+  // mode gives its members row 0 and no slot, and each list's remove checks
+  // for itself that the object is still its member.
   for (ForgetHook p : Hooks()) p(this);
   PickRegistryForget(this);
   SelectionNameForget(this);
   Gc3Grafic::ObjectListsForget(_iSerial);
-  if (_pOwnerList && _iListSlot >= 0) _pOwnerList->Remove(this);
+  if (_pOwnerList) _pOwnerList->Remove(this);
 }
 
 void XGrf::ForgetHookAdd(ForgetHook pHook) {

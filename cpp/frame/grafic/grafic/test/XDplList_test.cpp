@@ -185,6 +185,36 @@ TEST(XDplListTest, SetModeAndCommit) {
   EXPECT_TRUE(l2.rSimple(4).rEntries().empty());
 }
 
+// A display object freed while it sits in a list leaves that list: no walk,
+// removal or destruction of the list afterwards touches the dead object.
+TEST(XDplListTest, ObjectDyingInAListLeavesIt) {
+  for (const bool bSetMode : {true, false}) {
+    SCOPED_TRACE(bSetMode ? "set mode" : "structured mode");
+    XDplList list(nullptr, Position2(0, 0), Position2(100, 100), bSetMode);
+    BoxGrf kept(1, 1, 2, 2);
+    auto pDying = std::make_unique<BoxGrf>(3, 3, 4, 4);
+    list.rStructured().Insert(&kept);
+    list.rStructured().Insert(pDying.get());
+    ASSERT_EQ(list.rStructured().iCount(), 2);
+    pDying.reset();
+    EXPECT_EQ(list.rStructured().iCount(), 1);
+    std::vector<XGrf*> seen;
+    list.ForEach([](XGrf* p, void* d) { static_cast<std::vector<XGrf*>*>(d)->push_back(p); }, &seen);
+    EXPECT_EQ(seen, std::vector<XGrf*>{&kept});
+    list.rStructured().RemoveAll();
+    EXPECT_EQ(kept.pOwnerList(), nullptr);
+  }
+  // The same for a simple list: the dead object's entry becomes null.
+  XDplList list(nullptr, Position2(0, 0), Position2(100, 100), false);
+  auto pDying = std::make_unique<BoxGrf>(3, 3, 4, 4);
+  list.rSimple(1).Add(pDying.get());
+  pDying.reset();
+  ASSERT_EQ(list.rSimple(1).rEntries().size(), 1u);
+  EXPECT_EQ(list.rSimple(1).rEntries()[0], nullptr);
+  list.Commit();
+  EXPECT_EQ(list.rStructured().iCount(), 0);
+}
+
 TEST(XDplListTest, RandomWordIsOnePerRun) {
   GrfRandomSeedSet(7);
   const uint32_t w = GrfRandomWord();
