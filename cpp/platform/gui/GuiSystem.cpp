@@ -214,6 +214,19 @@ HGLOBAL GlobalFree(HGLOBAL h) {
 namespace {
 
 struct ClipState {
+  // The block registry must outlive the clipboard, whose blocks are freed
+  // when the program ends: making it first puts its destruction after ours.
+  ClipState() {
+    BlockLock();
+    Blocks();
+  }
+  ~ClipState() {
+    for (auto& [f, h] : data) GlobalFree(h);
+    for (auto& [f, h] : fetched) GlobalFree(h);
+  }
+  ClipState(const ClipState&) = delete;
+  ClipState& operator=(const ClipState&) = delete;
+
   bool open = false;
   HWND openedBy = nullptr;
   HWND owner = nullptr;

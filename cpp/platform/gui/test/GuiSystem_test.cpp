@@ -37,7 +37,10 @@ HGLOBAL Text(const char* s) {
 TEST_F(GuiSystem, ClipboardTextInBothFormats) {
   HWND h = Top(0, 0, 50, 50);
   // Outside an open clipboard nothing can be put or read.
-  EXPECT_EQ(SetClipboardData(CF_TEXT, Text("x")), nullptr);
+  // A refused block stays the caller's to free.
+  HGLOBAL refused = Text("x");
+  EXPECT_EQ(SetClipboardData(CF_TEXT, refused), nullptr);
+  EXPECT_EQ(GlobalFree(refused), nullptr);
   ASSERT_TRUE(OpenClipboard(h));
   EXPECT_FALSE(OpenClipboard(h));
   ASSERT_TRUE(EmptyClipboard());
@@ -66,6 +69,12 @@ TEST_F(GuiSystem, ClipboardTextInBothFormats) {
   SetClipboardData(mine, blob);
   EXPECT_EQ(GetClipboardData(mine), blob);
   EXPECT_TRUE(IsClipboardFormatAvailable(mine));
+  // The clipboard owns what it was given: a replacement frees the block it
+  // held, and the last one is freed when the program ends.
+  HGLOBAL next = GlobalAlloc(GMEM_MOVEABLE, 4);
+  EXPECT_EQ(SetClipboardData(mine, next), next);
+  EXPECT_EQ(GlobalSize(blob), 0u);
+  EXPECT_EQ(GetClipboardData(mine), next);
   CloseClipboard();
 }
 
