@@ -8,6 +8,7 @@
 
 #include "kernel/cadkernel/geometry/GeoStreamGuard.h"
 #include "kernel/cadkernel/geometry/RefCount.h"
+#include "kernel/cadkernel/geometry/ReleaseOnDestroy.h"
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/Exception.h"
 #include "kernel/syskernel/system/FileName.h"
@@ -212,10 +213,8 @@ void XFont::FromFile(const FileName& rFile, int32_t iKind) {
   _pRep = pRep;
 }
 
-bool XFont::bReleaseOnDestroy() const { return !(bLogged() && pLogStateHandler()); }
-
 XFont::~XFont() {
-  if (!bReleaseOnDestroy()) return;
+  if (!bReleaseOnDestroy(*this)) return;
   RepRelease(std::exchange(_pRep, nullptr));
   RefCountFree(_pRefCount);
 }

@@ -181,8 +181,6 @@ class XFont : public XObject {
   void RepSet(XFontRep* pRep);
   static void RepAddRef(XFontRep* pRep);
   static void RepRelease(XFontRep* pRep);
-  // True when the destructor releases: not logged or no undo system runs.
-  bool bReleaseOnDestroy() const;
 
  private:
   int32_t _bIsRep = 0;

@@ -2,6 +2,7 @@
 
 #include "kernel/cadkernel/geometry/Double2.h"
 #include "kernel/cadkernel/geometry/GeoStreamGuard.h"
+#include "kernel/cadkernel/geometry/ReleaseOnDestroy.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/cadkernel/geometry/XTransform2.h"
 #include "kernel/cadkernel/geometry/XTransform3.h"
@@ -64,8 +65,9 @@ void XPoint2::PlaneFree() {
 
 XPoint2::~XPoint2() {
   // Outside the undo system's control the point frees its plane here;
-  // under it, Erase erased the plane already.
-  if (_pPlane && !(bLogged() && pLogStateHandler())) {
+  // under it, Erase erased the plane already, and a point the history frees
+  // leaves the plane to the history.
+  if (_pPlane && bReleaseOnDestroy(*this)) {
     XPlane* p = _pPlane;
     _pPlane = nullptr;
     DeleteIfAllowed(p);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "kernel/cadkernel/geometry/RefCount.h"
+#include "kernel/cadkernel/geometry/ReleaseOnDestroy.h"
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/Strg.h"
 #include "kernel/syskernel/xobject/XAStream.h"
@@ -49,16 +50,8 @@ XSurface::XSurface(XBStream& rStream, uint16_t w2Version, XClass* pCls, const XC
   _pRep = pRep;
 }
 
-bool XSurface::bReleaseOnDestroy() const {
-  // An object under the undo system's control is released by its Erase; when
-  // the undo system frees it later its references were already let go, or
-  // belong to a version that was undone (then the counts were restored
-  // without it). Objects outside that control release here.
-  return !(bLogged() && pLogStateHandler());
-}
-
 XSurface::~XSurface() {
-  if (!bReleaseOnDestroy()) return;
+  if (!bReleaseOnDestroy(*this)) return;
   RepRelease(std::exchange(_pRep, nullptr));
   RefCountFree(_pRefCount);
 }

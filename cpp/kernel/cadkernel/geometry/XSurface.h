@@ -93,9 +93,6 @@ class XSurface : public XObject {
   // Makes the count object of a representation (its constructors call it),
   // logged like the representation.
   void RefCountMake();
-  // True when the destructor may release owned objects: the object is not
-  // logged or no undo system runs (see the destructor).
-  bool bReleaseOnDestroy() const;
   // The count object of a representation (null for a handle).
   RefCount* _pRefCount = nullptr;
 
