@@ -5,6 +5,7 @@
 
 #include "kernel/cadkernel/geometry/CvCvInt.h"
 #include "kernel/cadkernel/geometry/CvPt2.h"
+#include "kernel/cadkernel/geometry/ReleaseOnDestroy.h"
 #include "kernel/cadkernel/geometry/XGeoCurveSeg2.h"
 #include "kernel/cadkernel/geometry/XLStraight2.h"
 #include "kernel/cadkernel/topology/TopS2Build.h"
@@ -193,7 +194,7 @@ XTopS2Edge::~XTopS2Edge() {
   // Outside the undo system's control the edge frees its segment here;
   // under it, Erase released the segment already. An edge the undo history
   // frees (marked dead first) leaves the segment to the history.
-  if (_pSeg && eLog() != LOG_UNDEFINED && !(bLogged() && pLogStateHandler())) {
+  if (_pSeg && bReleaseOnDestroy(*this)) {
     XGeoCurveSeg2* p = _pSeg;
     _pSeg = nullptr;
     DeleteIfAllowed(p);

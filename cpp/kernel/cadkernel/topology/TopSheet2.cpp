@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kernel/cadkernel/geometry/CvPt2.h"
+#include "kernel/cadkernel/geometry/ReleaseOnDestroy.h"
 #include "kernel/cadkernel/geometry/XGeoCurveSeg2.h"
 #include "kernel/cadkernel/geometry/XLCurve2.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
@@ -328,7 +329,7 @@ TopSheet2::~TopSheet2() {
   // plane here; under it, Erase did. A sheet the undo history frees (marked
   // dead first) lets go of nothing: the history frees the plane and the
   // elements it kept with it on its own, in any order.
-  if (eLog() != LOG_UNDEFINED && !(bLogged() && pLogStateHandler())) {
+  if (bReleaseOnDestroy(*this)) {
     Empty();
     if (_pPlane) {
       XPlane* p = _pPlane;
