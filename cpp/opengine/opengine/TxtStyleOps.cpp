@@ -72,7 +72,9 @@ int TxtStyleRead(const char* pcFileName) {
   XAFStream stream(pcFileName, FStream::FS_READ);
   XObject* pStyle = stream.ReadObj(dynamic_cast<XClass*>(XClass::pClassByName(PC_STYLE)));
   if (pStyle && !pStyle->bIsNil()) {
+    // The parameter takes the style's settings; the style read is not kept.
     TxtStyleAdd(pStyle);
+    DeleteIfAllowed(pStyle);
     return 0;
   }
   return 1;

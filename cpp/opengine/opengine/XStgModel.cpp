@@ -1,6 +1,8 @@
 #include "opengine/opengine/XStgModel.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/Exception.h"
@@ -72,6 +74,11 @@ XObject* XStgModel::pStgFirstChild() { return _pModel; }
 XOpObject* XStgModel::pModelNode() const { return _pModel; }
 
 void XStgModel::ProxyFree() {
+  if (XStgModel* pRead = _pReadStgModel) {
+    _pReadStgModel = nullptr;
+    pRead->_pModel = nullptr;
+    DeleteIfAllowed(pRead);
+  }
   if (XStgProxy* p = _pProxy) {
     _pProxy = nullptr;
     DeleteIfAllowed(p);
@@ -100,7 +107,15 @@ namespace {
 struct ReadPlace {
   Strg sStream;
   Strg sClass;
+  // Every object read, in the order read: until they are linked into one
+  // tree nobody else owns them.
+  std::vector<XObject*> aRead;
 };
+
+void ReadObjectsFree(ReadPlace& rPlace) {
+  for (auto it = rPlace.aRead.rbegin(); it != rPlace.aRead.rend(); ++it) DeleteIfAllowed(*it);
+  rPlace.aRead.clear();
+}
 
 int ReadNodeFn(XStgNode* pNode, void* pData) {
   auto* pPlace = static_cast<ReadPlace*>(pData);
@@ -108,7 +123,9 @@ int ReadNodeFn(XStgNode* pNode, void* pData) {
   pPlace->sStream = pNode->bIsRoot() ? Strg(XStgModel::PC_INFO) : pNode->rStgName() + "/" + pNode->rInfoName();
   if (auto* pInfo = dynamic_cast<XObjInfo*>(pNode->pInfo())) pPlace->sClass = pInfo->ObjClsName;
   pPlace->sStream = pNode->bIsRoot() ? Strg(XStgModel::PC_MODEL) : pNode->rStgName() + "/" + pNode->rDataName();
-  pNode->pObject();
+  XObject* pObject = pNode->pObject();
+  if (pObject && !pObject->bIsNil() && std::find(pPlace->aRead.begin(), pPlace->aRead.end(), pObject) == pPlace->aRead.end())
+    pPlace->aRead.push_back(pObject);
   return 2;
 }
 
@@ -128,6 +145,7 @@ XOpModel* XStgModel::pLoad() {
     if (XStgNodeRoot* pRoot = _pProxy->pRoot()) pRoot->ForStgSubtree(&ReadNodeFn, &place, 1);
     place.sStream = "";
     auto* pRead = dynamic_cast<XStgModel*>(_pProxy->pLoadAll());
+    place.aRead.clear();  // linked below the file's model record
     pModel = pRead ? pRead->_pModel : nullptr;
     if (pRead && pRead != this) {
       pRead->_pModel = nullptr;
@@ -149,6 +167,7 @@ XOpModel* XStgModel::pLoad() {
                        place.sStream.pcStr(), place.sClass.wLength() ? place.sClass.pcStr() : "?");
     if (pExc->bIsKind(EXC_FILE)) rHooks.StructStg(OpHooks::STG_ABORT_LOAD, this);
     ProxyFree();
+    ReadObjectsFree(place);
     _pModel = nullptr;
     throw;
   }
@@ -164,9 +183,12 @@ XObject* XStgModel::pLoadNode(const char* pcStgPath) {
   OpHooks& rHooks = rOpHooks();
   ReadPlace place;
   XObject* pObject = nullptr;
+  bool bFreshProxy = false;
   try {
     rHooks.StructStg(OpHooks::STG_PRE_LOAD, this);
     place.sStream = _sPath;
+    // Objects read by an earlier call on the same proxy are the caller's.
+    bFreshProxy = !_pProxy;
     if (!_pProxy) _pProxy = new XStgProxy(_sPath, PC_INFO, PC_MODEL, PC_ENV, PC_GLOBAL);
     rHooks.StructStg(OpHooks::STG_PRE_LOAD_ENV, this);
     XStgNode* pNode = _pProxy->pRoot();
@@ -187,6 +209,9 @@ XObject* XStgModel::pLoadNode(const char* pcStgPath) {
     pNode->ForStgSubtree(&ReadNodeFn, &place, 1);
     place.sStream = "";
     pObject = _pProxy->pLoadNode(pNode);
+    place.aRead.clear();  // linked into the tree the node lies in
+    if (auto* pRead = dynamic_cast<XStgModel*>(_pProxy->pRoot()->pObject()); pRead && pRead != this)
+      _pReadStgModel = pRead;
     // The model the node lies in, when it was loaded with it.
     for (XOpObject* p = XOpObject::pAsOpObject(pObject); p && !_pModel; p = p->pXOpParent())
       _pModel = dynamic_cast<XOpModel*>(p);
@@ -198,6 +223,7 @@ XObject* XStgModel::pLoadNode(const char* pcStgPath) {
                        place.sStream.pcStr(), place.sClass.wLength() ? place.sClass.pcStr() : "?");
     if (pExc->bIsKind(EXC_FILE)) rHooks.StructStg(OpHooks::STG_ABORT_LOAD, this);
     ProxyFree();
+    if (bFreshProxy) ReadObjectsFree(place);
     throw;
   }
   if (rHooks.iRepairModel(pObject) != 0)

@@ -78,6 +78,9 @@ class XStgModel : public XObject {
   XOpObject* pModelNode() const;
   XOpModel* _pModel = nullptr;
   XStgProxy* _pProxy = nullptr;
+  // The file's own model record read by pLoadNode: it only carries the model
+  // while the proxy lives and goes with the proxy.
+  XStgModel* _pReadStgModel = nullptr;
   Strg _sPath;
 };
 

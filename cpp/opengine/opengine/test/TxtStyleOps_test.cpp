@@ -17,14 +17,19 @@
 class TstTxtStyle : public XObject {
   XCLASS_DECLARE(TstTxtStyle, XObject)
  public:
-  TstTxtStyle() : XObject(ClassObj()) {}
+  TstTxtStyle() : XObject(ClassObj()) { ++s_iLive; }
   TstTxtStyle(XAStream& rStream, uint16_t w2Version, XClass* pCls) : XObject(rStream, w2Version, pCls) {
+    ++s_iLive;
     rStream.ReadQuoted(sName);
     rStream >> dHeight;
   }
   TstTxtStyle(XBStream& rStream, uint16_t w2Version, XClass* pCls) : XObject(rStream, w2Version, pCls) {
+    ++s_iLive;
     rStream >> sName >> dHeight;
   }
+  ~TstTxtStyle() override { --s_iLive; }
+  // Styles alive: the operations free every style they make or read.
+  static inline int s_iLive = 0;
   void StoreObjData(XAStream& rStream) override {
     XObject::StoreObjData(rStream);
     rStream.WriteQuoted(sName.pcStr()) << NewLine << dHeight << NewLine;
@@ -134,6 +139,7 @@ TEST_F(TxtStyleOpsTest, CurrentStyleWrittenAndReadBack) {
   EXPECT_EQ(TxtStyleRead(sFile.c_str()), 0);
   EXPECT_EQ(dHeightOf("Title"), 7.0);
   EXPECT_EQ(std::string(pType->pCurrent()->sName().pcStr()), "Title");
+  EXPECT_EQ(TstTxtStyle::s_iLive, 0);
 }
 
 }  // namespace

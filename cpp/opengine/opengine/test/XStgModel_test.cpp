@@ -25,6 +25,7 @@
 #include "opengine/opengine/XOpModel.h"
 #include "opengine/opengine/XOpSkB3.h"
 #include "opengine/opengine/test/OpTestSupport.h"
+#include "platform/heap/HeapKeeper.h"
 #include "platform/storage/CompoundFile.h"
 
 namespace {
@@ -103,6 +104,12 @@ std::string Join(const std::vector<std::string>& v) {
   std::string s;
   for (const std::string& x : v) s += (s.empty() ? "" : " ") + x;
   return s;
+}
+
+uint32_t wUsedMemory() {
+  MemInfo info{};
+  MemGetInfo(&info);
+  return info.wUsedMemory;
 }
 
 std::string MsgTexts() {
@@ -302,6 +309,13 @@ TEST_F(XStgModelTest, DamagedFilesAreReportedWithStreamAndClass) {
     EXPECT_EQ(FileBytes(sPath), sDamaged) << c.pcName;
     EXPECT_EQ(XOpMan::pModelAct(), vModels.front());
     EXPECT_EQ(XOpMan::pInstance()->rModelList().Size(), 1);
+    // Nothing read before the failure is left behind: a second failed read
+    // holds no more memory than the first.
+    rMsgStack().Clear();
+    const uint32_t wUsed = wUsedMemory();
+    EXPECT_THROW(Load(), Exception*) << c.pcName;
+    rMsgStack().Clear();
+    EXPECT_EQ(wUsedMemory(), wUsed) << c.pcName;
   }
   DeleteIfAllowed(XOpMan::pInstance());
   vModels.clear();
@@ -348,6 +362,21 @@ TEST_F(XStgModelTest, OneNodeLoadsWithItsSubtree) {
   EXPECT_NE(MsgTexts().find("no storage node 'PART_0/NOSUCH_9'"), std::string::npos) << MsgTexts();
   stgRead.Erase();
   if (auto* pModel = dynamic_cast<XOpModel*>(pSpace->pXOpParent())) vModels.push_back(pModel);
+  // The file's own model record, read on the way to the node, goes with the
+  // storage: once the loaded tree is freed, nothing of a load is left.
+  rMsgStack().Clear();
+  const uint32_t wUsed = wUsedMemory();
+  {
+    XStgModel stgAgain(sPath.c_str());
+    XOpObject* pAgain = XOpObject::pAsOpObject(stgAgain.pLoadNode("PART_0/WORKING_SPACE_1"));
+    stgAgain.Erase();
+    ASSERT_NE(pAgain, nullptr);
+    auto* pModel = dynamic_cast<XOpModel*>(pAgain->pXOpParent());
+    ASSERT_NE(pModel, nullptr);
+    DeleteIfAllowed(pModel);
+  }
+  rMsgStack().Clear();
+  EXPECT_EQ(wUsedMemory(), wUsed);
 }
 
 }  // namespace
