@@ -58,7 +58,9 @@ TEST_F(SketchBoardTest, TargetGroupFollowsItsSketchBoard) {
   DeleteIfAllowed(pInner);
   DeleteIfAllowed(pOuter);
   // Only groups and elements go into groups and boards.
-  EXPECT_EQ(pStranger->AddChild(Keep(new OpTstLeaf("x"))), 1);
+  auto* pRefused = new OpTstLeaf("x");
+  EXPECT_EQ(pStranger->AddChild(pRefused), 1);
+  DeleteIfAllowed(pRefused);  // the caller still owns what a group refuses
   EXPECT_EQ(pOther->AddChild(Keep(new OpTstLeaf("y"))), 1);
   EXPECT_EQ(Reports().size(), 2u);
 }
