@@ -11,6 +11,7 @@
 
 #include "frame/grafic/grafic/Gc2Grafic.h"
 #include "frame/grafic/grafic/GcTarget.h"
+#include "frame/grafic/grafic/test/ImageTarget.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiCairo.h"
 
@@ -20,33 +21,6 @@ namespace {
 
 constexpr int W = 1024, H = 768;
 constexpr int SEGMENTS = 100000;
-
-class ImageTarget : public GcTarget {
- public:
-  ImageTarget() {
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = W;
-    bmi.bmiHeader.biHeight = -H;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* pv = nullptr;
-    hbm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pv, nullptr, 0);
-    hdc = CreateCompatibleDC(nullptr);
-    hOld = SelectObject(hdc, hbm);
-  }
-  ~ImageTarget() override {
-    SelectObject(hdc, hOld);
-    DeleteDC(hdc);
-    DeleteObject(hbm);
-  }
-  HDC hDC() override { return hdc; }
-
-  HBITMAP hbm = nullptr;
-  HDC hdc = nullptr;
-  HGDIOBJ hOld = nullptr;
-};
 
 // Fixed pseudo-random segments inside the image (world = device pixels).
 const std::vector<int32_t>& Segments() {
@@ -67,7 +41,7 @@ const std::vector<int32_t>& Segments() {
 }
 
 void BM_Gc2GraficLines(benchmark::State& state) {
-  ImageTarget t;
+  ImageTarget t(W, H);
   Gc2Grafic g(&t);
   g.ViewPortSet(0, 0, W, H);
   g.Window2Set(0, 0, W, H);
@@ -82,8 +56,8 @@ void BM_Gc2GraficLines(benchmark::State& state) {
 }
 
 void BM_RawCairoLines(benchmark::State& state) {
-  ImageTarget t;
-  cairo_surface_t* surf = BitmapCairoSurface(t.hbm);
+  ImageTarget t(W, H);
+  cairo_surface_t* surf = BitmapCairoSurface(t.hBitmap());
   const auto& s = Segments();
   for (auto _ : state) {
     cairo_t* cr = cairo_create(surf);

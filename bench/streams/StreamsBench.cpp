@@ -22,26 +22,28 @@ namespace {
 constexpr uint32_t N_VALUES = 1u << 18;  // 1 MiB of 4-byte values
 constexpr uint32_t N_STRINGS = 1u << 15;
 
+// The path of a binary file in the temporary folder that fnFill writes.
+template <class Fill>
+std::string TempFileWrite(const char* pcName, Fill fnFill) {
+  std::string sPath = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/") + pcName;
+  BFStream out(sPath.c_str(), FStream::FS_WRITE | FStream::FS_TRUNCATE | FStream::FS_BINARY);
+  fnFill(out);
+  out.Close();
+  return sPath;
+}
+
 // A file of big-endian 4-byte values, and one of stored strings.
 const std::string& ValueFile() {
-  static const std::string s = [] {
-    std::string sPath = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/kalv_bench_values");
-    BFStream out(sPath.c_str(), FStream::FS_WRITE | FStream::FS_TRUNCATE | FStream::FS_BINARY);
+  static const std::string s = TempFileWrite("kalv_bench_values", [](BFStream& out) {
     for (uint32_t i = 0; i < N_VALUES; ++i) out << i * 2654435761u;
-    out.Close();
-    return sPath;
-  }();
+  });
   return s;
 }
 
 const std::string& StringFile() {
-  static const std::string s = [] {
-    std::string sPath = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/kalv_bench_strings");
-    BFStream out(sPath.c_str(), FStream::FS_WRITE | FStream::FS_TRUNCATE | FStream::FS_BINARY);
+  static const std::string s = TempFileWrite("kalv_bench_strings", [](BFStream& out) {
     for (uint32_t i = 0; i < N_STRINGS; ++i) out << ("name " + std::to_string(i * 7919u)).c_str();
-    out.Close();
-    return sPath;
-  }();
+  });
   return s;
 }
 

@@ -104,53 +104,32 @@ void XLayer::Notify(int32_t iCode, XLayer* pChild, XLayer* pSecond) {
   NotifyDependents(&hint);
 }
 
+template <class T, class V>
+void XLayer::FieldSet(T& rField, const V& value, int32_t iCode) {
+  LogChange();
+  rField = value;
+  Notify(iCode);
+}
+
 void XLayer::sDisplayModesSet(const DisplayModes& rModes) {
   LogChange();
   if (_st.dm != rModes) _st.dm = rModes;
   Notify(XUpdateParaLayer::DISPLAY_MODES);
 }
 
-void XLayer::NameSet(const char* pcName) {
-  LogChange();
-  _st.sName = pcName;
-  Notify(XUpdateParaLayer::NAME);
-}
+void XLayer::NameSet(const char* pcName) { FieldSet(_st.sName, pcName, XUpdateParaLayer::NAME); }
 
-void XLayer::Name2Set(const char* pcName2) {
-  LogChange();
-  _st.sName2 = pcName2;
-  Notify(XUpdateParaLayer::NAME2);
-}
+void XLayer::Name2Set(const char* pcName2) { FieldSet(_st.sName2, pcName2, XUpdateParaLayer::NAME2); }
 
-void XLayer::ColorSet(const Color& c) {
-  LogChange();
-  _st.dm._cColor = c;
-  Notify(XUpdateParaLayer::COLOR);
-}
+void XLayer::ColorSet(const Color& c) { FieldSet(_st.dm._cColor, c, XUpdateParaLayer::COLOR); }
 
-void XLayer::i1StyleSet(uint8_t w1Style) {
-  LogChange();
-  _st.dm._w1Style = w1Style;
-  Notify(XUpdateParaLayer::STYLE);
-}
+void XLayer::i1StyleSet(uint8_t w1Style) { FieldSet(_st.dm._w1Style, w1Style, XUpdateParaLayer::STYLE); }
 
-void XLayer::fWidthSet(float fWidth) {
-  LogChange();
-  _st.dm._fWidth = fWidth;
-  Notify(XUpdateParaLayer::WIDTH);
-}
+void XLayer::fWidthSet(float fWidth) { FieldSet(_st.dm._fWidth, fWidth, XUpdateParaLayer::WIDTH); }
 
-void XLayer::eVisibleSet(uint8_t w1Visible) {
-  LogChange();
-  _st.dm._w1Visible = w1Visible;
-  Notify(XUpdateParaLayer::VISIBLE);
-}
+void XLayer::eVisibleSet(uint8_t w1Visible) { FieldSet(_st.dm._w1Visible, w1Visible, XUpdateParaLayer::VISIBLE); }
 
-void XLayer::ePickableSet(uint8_t w1Pickable) {
-  LogChange();
-  _st.dm._w1Pickable = w1Pickable;
-  Notify(XUpdateParaLayer::PICKABLE);
-}
+void XLayer::ePickableSet(uint8_t w1Pickable) { FieldSet(_st.dm._w1Pickable, w1Pickable, XUpdateParaLayer::PICKABLE); }
 
 void XLayer::SubLayerAdd(XLayer* pParent, XLayer* pChild) {
   if (!pParent || !pChild) return;

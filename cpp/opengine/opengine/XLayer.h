@@ -87,6 +87,9 @@ class XLayer : public XNode {
 
  private:
   void Notify(int32_t iCode, XLayer* pChild = nullptr, XLayer* pSecond = nullptr);
+  // Logs the change, sets the field and tells the dependents what changed.
+  template <class T, class V>
+  void FieldSet(T& rField, const V& value, int32_t iCode);
   template <class Stream>
   void ReadLayer(Stream& rStream);
   const void* pRawStart() const { return static_cast<const XLink*>(this); }

@@ -37,6 +37,30 @@ Stream& Item(Stream& rStream) {
   return rStream;
 }
 
+// An object to store, or nil for none.
+XObject* pOrNil(XObject* p) { return p ? p : pXNil(); }
+
+// Stores the reference to an active child: in a storage as a marker that the
+// child's own record carries, in a plain stream as the object (or nil).
+void ActiveChildStore(XBStream& rStream, XOpObject* pChild) {
+  if (rStream.bInStorage()) {
+    if (pChild) rOpHooks().StoreMarkerSet(pChild);
+  } else {
+    rStream.StoreObject(pOrNil(pChild));
+  }
+}
+
+// Prints a drawing or a space: its parent part, then its class and name.
+void NamedParentPrint(const XOpParent& rObj, const char* pcHeading, const char* pcClass, const Strg& sName) {
+  DebugDumpBegin(pcHeading);
+  rObj.XOpParent::Print(nullptr);
+  DebugPrintf("# %s", pcClass);
+  DebugDumpBegin("_sStrgName");
+  DebugPrintf("pStr     =\"%s\"", sName.pcStr());
+  DebugDumpEnd("_sStrgName");
+  DebugDumpEnd(pcHeading);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- window data
@@ -228,25 +252,13 @@ XOpDraft::XOpDraft(XBStream& rStream, uint16_t w2Version, XClass* pCls)
   bDependentRegister();
 }
 
-void XOpDraft::Print(const char* pcHeading) const {
-  DebugDumpBegin(pcHeading);
-  XOpParent::Print(nullptr);
-  DebugPrintf("# XOpDraft");
-  DebugDumpBegin("_sStrgName");
-  DebugPrintf("pStr     =\"%s\"", _stDr.sName.pcStr());
-  DebugDumpEnd("_sStrgName");
-  DebugDumpEnd(pcHeading);
-}
+void XOpDraft::Print(const char* pcHeading) const { NamedParentPrint(*this, pcHeading, "XOpDraft", _stDr.sName); }
 
 void XOpDraft::StoreObjData(XBStream& rStream) {
   XOpParent::StoreObjData(rStream);
   AttStore(rStream);
   rStream << _stDr.sName;
-  if (rStream.bInStorage()) {
-    if (_stDr.pSkBAct) rOpHooks().StoreMarkerSet(static_cast<XOpObject*>(_stDr.pSkBAct));
-  } else {
-    rStream.StoreObject(_stDr.pSkBAct ? static_cast<XObject*>(_stDr.pSkBAct) : pXNil());
-  }
+  ActiveChildStore(rStream, _stDr.pSkBAct);
   CoordSysStore(rStream, _stDr.sCoordSys);
   _win.Store(rStream);
   rStream << static_cast<XBOOL>(_stDr.bDisplayOption ? TRUE : FALSE) << _stDr.dLineStyleScale
@@ -257,7 +269,7 @@ void XOpDraft::StoreObjData(XAStream& rStream) {
   XOpParent::StoreObjData(rStream);
   AttStore(rStream);
   rStream.WriteQuoted(_stDr.sName.pcStr()) << NewLine;
-  rStream.StoreObject(_stDr.pSkBAct ? static_cast<XObject*>(_stDr.pSkBAct) : pXNil());
+  rStream.StoreObject(pOrNil(_stDr.pSkBAct));
   CoordSysStore(rStream, _stDr.sCoordSys);
   _win.Store(rStream);
   rStream << static_cast<XBOOL>(_stDr.bDisplayOption ? TRUE : FALSE) << NewLine << _stDr.dLineStyleScale << NewLine
@@ -427,32 +439,19 @@ XOpSpace::XOpSpace(XBStream& rStream, uint16_t w2Version, XClass* pCls)
   bDependentRegister();
 }
 
-void XOpSpace::Print(const char* pcHeading) const {
-  DebugDumpBegin(pcHeading);
-  XOpParent::Print(nullptr);
-  DebugPrintf("# XOpSpace");
-  DebugDumpBegin("_sStrgName");
-  DebugPrintf("pStr     =\"%s\"", _stSp.sName.pcStr());
-  DebugDumpEnd("_sStrgName");
-  DebugDumpEnd(pcHeading);
-}
+void XOpSpace::Print(const char* pcHeading) const { NamedParentPrint(*this, pcHeading, "XOpSpace", _stSp.sName); }
 
 void XOpSpace::StoreObjData(XBStream& rStream) {
   XOpParent::StoreObjData(rStream);
   AttStore(rStream);
   rStream << _stSp.sName;
-  if (rStream.bInStorage()) {
-    if (_stSp.pCPlaneAct) rOpHooks().StoreMarkerSet(static_cast<XOpObject*>(_stSp.pCPlaneAct));
-    if (_stSp.pSkB3Act) rOpHooks().StoreMarkerSet(static_cast<XOpObject*>(_stSp.pSkB3Act));
-  } else {
-    rStream.StoreObject(_stSp.pCPlaneAct ? static_cast<XObject*>(_stSp.pCPlaneAct) : pXNil());
-    rStream.StoreObject(_stSp.pSkB3Act ? static_cast<XObject*>(_stSp.pSkB3Act) : pXNil());
-  }
+  ActiveChildStore(rStream, _stSp.pCPlaneAct);
+  ActiveChildStore(rStream, _stSp.pSkB3Act);
   rStream << _stSp.sCoordSys.sPos3First << _stSp.sCoordSys.sPos3Second << _stSp.sCoordSys.iType;
   _win.Store(rStream);
   rStream << static_cast<XBOOL>(_stSp.bDisplayOption ? TRUE : FALSE) << _stSp.dLineStyleScale
           << static_cast<XBOOL>(_stSp.bConstraintFlag ? TRUE : FALSE);
-  rStream.StoreObject(_stSp.pLightManager ? static_cast<XObject*>(_stSp.pLightManager) : pXNil());
+  rStream.StoreObject(pOrNil(_stSp.pLightManager));
   if (rStream.bInStorage()) rOpHooks().SideStore(rStream, this, "SceneGraph");
 }
 
@@ -460,14 +459,14 @@ void XOpSpace::StoreObjData(XAStream& rStream) {
   XOpParent::StoreObjData(rStream);
   AttStore(rStream);
   rStream.WriteQuoted(_stSp.sName.pcStr()) << NewLine;
-  rStream.StoreObject(_stSp.pCPlaneAct ? static_cast<XObject*>(_stSp.pCPlaneAct) : pXNil());
-  rStream.StoreObject(_stSp.pSkB3Act ? static_cast<XObject*>(_stSp.pSkB3Act) : pXNil());
+  rStream.StoreObject(pOrNil(_stSp.pCPlaneAct));
+  rStream.StoreObject(pOrNil(_stSp.pSkB3Act));
   rStream << _stSp.sCoordSys.sPos3First << NewLine << _stSp.sCoordSys.sPos3Second << NewLine << _stSp.sCoordSys.iType
           << NewLine;
   _win.Store(rStream);
   rStream << static_cast<XBOOL>(_stSp.bDisplayOption ? TRUE : FALSE) << NewLine << _stSp.dLineStyleScale << NewLine
           << static_cast<XBOOL>(_stSp.bConstraintFlag ? TRUE : FALSE) << NewLine;
-  rStream.StoreObject(_stSp.pLightManager ? static_cast<XObject*>(_stSp.pLightManager) : pXNil());
+  rStream.StoreObject(pOrNil(_stSp.pLightManager));
 }
 
 XObject* XOpSpace::pAddStgChildAfter(XObject* pChild, XObject* pAfter) {

@@ -353,14 +353,15 @@ int AllAttsFn(XAttribute* pAtt, void* pUser) {
   return 2;
 }
 
-}  // namespace
-
-int XOpObject::ForChildrenOfClass(const XClass* pFilter, ObjFn pfn, void* pUser) {
+// Calls pfn for the objects of a chain from p on (each next one taken before
+// the call) that are of the filter's class, all without filter, while it
+// returns 2; its last result, 1 when it was not called.
+template <class Next>
+int ChainOfClassWalk(XOpObject* p, Next next, const XClass* pFilter, XOpObject::ObjFn pfn, void* pUser) {
   if (!pfn) return 1;
   int iResult = 1;
-  XOpObject* p = pChildListFirst();
   while (p) {
-    XOpObject* pNext = p->pNextSibling();
+    XOpObject* pNext = next(p);
     if (!pFilter || p->bIsKindOf(pFilter)) {
       iResult = pfn(p, pUser);
       if (iResult != 2) return iResult;
@@ -368,6 +369,12 @@ int XOpObject::ForChildrenOfClass(const XClass* pFilter, ObjFn pfn, void* pUser)
     p = pNext;
   }
   return iResult;
+}
+
+}  // namespace
+
+int XOpObject::ForChildrenOfClass(const XClass* pFilter, ObjFn pfn, void* pUser) {
+  return ChainOfClassWalk(pChildListFirst(), [](XOpObject* p) { return p->pNextSibling(); }, pFilter, pfn, pUser);
 }
 
 void XOpObject::ForAllChildren(ObjFn pfn, void* pUser) {
@@ -398,18 +405,7 @@ void XOpObject::ForSubtree(ObjFn pfn, void* pUser, int bSelf, int iOrder) {
 }
 
 int XOpObject::ForParentsOfClass(const XClass* pFilter, ObjFn pfn, void* pUser) {
-  if (!pfn) return 1;
-  int iResult = 1;
-  XOpObject* p = _stObj.pParent;
-  while (p) {
-    XOpObject* pNext = p->_stObj.pParent;
-    if (!pFilter || p->bIsKindOf(pFilter)) {
-      iResult = pfn(p, pUser);
-      if (iResult != 2) return iResult;
-    }
-    p = pNext;
-  }
-  return iResult;
+  return ChainOfClassWalk(_stObj.pParent, [](XOpObject* p) { return p->_stObj.pParent; }, pFilter, pfn, pUser);
 }
 
 void XOpObject::ForAllParents(ObjFn pfn, void* pUser) {

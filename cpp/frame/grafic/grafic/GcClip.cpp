@@ -47,6 +47,24 @@ int GcGrafic::DevLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (y > _i4YClipMax) c |= 8;
     return c;
   };
+  // Moves (x, y) to where the segment a-b meets the clip edge that the
+  // outcode c names first (top, right, bottom, left), computed in the
+  // arithmetic of the coordinates' type (double or int64_t).
+  auto EdgeStep = [&](int c, auto ax, auto ay, auto bx, auto by, auto& x, auto& y) {
+    if (c & 8) {
+      y = _i4YClipMax;
+      x = ax + (bx - ax) * (y - ay) / (by - ay);
+    } else if (c & 2) {
+      x = _i4XClipMax;
+      y = ay + (by - ay) * (x - ax) / (bx - ax);
+    } else if (c & 4) {
+      y = _i4YClipMin;
+      x = ax + (bx - ax) * (y - ay) / (by - ay);
+    } else {
+      x = _i4XClipMin;
+      y = ay + (by - ay) * (x - ax) / (bx - ax);
+    }
+  };
   const bool bFloat = bFinePlot() || x1 < -32768 || x1 > 32767 || y1 < -32768 || y1 > 32767 || x2 < -32768 ||
                       x2 > 32767 || y2 < -32768 || y2 > 32767;
   double ax = x1, ay = y1, bx = x2, by = y2;
@@ -58,35 +76,11 @@ int GcGrafic::DevLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     double x = 0, y = 0;
     int64_t ix = 0, iy = 0;
     if (bFloat) {
-      if (c & 8) {
-        y = _i4YClipMax;
-        x = ax + (bx - ax) * (y - ay) / (by - ay);
-      } else if (c & 2) {
-        x = _i4XClipMax;
-        y = ay + (by - ay) * (x - ax) / (bx - ax);
-      } else if (c & 4) {
-        y = _i4YClipMin;
-        x = ax + (bx - ax) * (y - ay) / (by - ay);
-      } else {
-        x = _i4XClipMin;
-        y = ay + (by - ay) * (x - ax) / (bx - ax);
-      }
+      EdgeStep(c, ax, ay, bx, by, x, y);
       ix = std::llround(x);
       iy = std::llround(y);
     } else {
-      if (c & 8) {
-        iy = _i4YClipMax;
-        ix = ix1 + (ix2 - ix1) * (iy - iy1) / (iy2 - iy1);
-      } else if (c & 2) {
-        ix = _i4XClipMax;
-        iy = iy1 + (iy2 - iy1) * (ix - ix1) / (ix2 - ix1);
-      } else if (c & 4) {
-        iy = _i4YClipMin;
-        ix = ix1 + (ix2 - ix1) * (iy - iy1) / (iy2 - iy1);
-      } else {
-        ix = _i4XClipMin;
-        iy = iy1 + (iy2 - iy1) * (ix - ix1) / (ix2 - ix1);
-      }
+      EdgeStep(c, ix1, iy1, ix2, iy2, ix, iy);
       x = double(ix);
       y = double(iy);
     }

@@ -19,6 +19,22 @@ Color StandardColor(int32_t i) {
   return c;
 }
 
+// Seven ramps of iLength colours from iFirst on, one after the other: red,
+// green, yellow, blue, magenta, cyan and grey, the level of step j being
+// iStep * j + iBase.
+void ColorRamps(Color* pColors, int32_t iFirst, int32_t iLength, int32_t iStep, int32_t iBase) {
+  for (int32_t j = 0; j < iLength; ++j) {
+    auto v = static_cast<uint8_t>(iStep * j + iBase);
+    pColors[iFirst + j] = Color(v, 0, 0);
+    pColors[iFirst + iLength + j] = Color(0, v, 0);
+    pColors[iFirst + 2 * iLength + j] = Color(v, v, 0);
+    pColors[iFirst + 3 * iLength + j] = Color(0, 0, v);
+    pColors[iFirst + 4 * iLength + j] = Color(v, 0, v);
+    pColors[iFirst + 5 * iLength + j] = Color(0, v, v);
+    pColors[iFirst + 6 * iLength + j] = Color(v, v, v);
+  }
+}
+
 }  // namespace
 
 Palette::Palette(int32_t eKind) {
@@ -141,16 +157,7 @@ int Palette::Init256() {
   if (Reserve(256)) return 1;
   _iCount = 256;
   for (int32_t i = 0; i < 16; ++i) _pColors[i] = _pColors[i + 16] = StandardColor(i);
-  for (int32_t j = 0; j < 32; ++j) {
-    auto v = static_cast<uint8_t>(8 * j + 7);
-    _pColors[32 + j] = Color(v, 0, 0);
-    _pColors[64 + j] = Color(0, v, 0);
-    _pColors[96 + j] = Color(v, v, 0);
-    _pColors[128 + j] = Color(0, 0, v);
-    _pColors[160 + j] = Color(v, 0, v);
-    _pColors[192 + j] = Color(0, v, v);
-    _pColors[224 + j] = Color(v, v, v);
-  }
+  ColorRamps(_pColors, 32, 32, 8, 7);
   return 0;
 }
 
@@ -160,16 +167,7 @@ int Palette::Init256Ramps() {
   for (int32_t i = 0; i < 16; ++i) _pColors[i] = StandardColor(i);
   _pColors[16] = Color(0, 0, 0);
   _pColors[17] = Color(255, 255, 255);
-  for (int32_t j = 0; j < 34; ++j) {
-    auto w = static_cast<uint8_t>(5 * j + 90);
-    _pColors[18 + j] = Color(w, 0, 0);
-    _pColors[52 + j] = Color(0, w, 0);
-    _pColors[86 + j] = Color(w, w, 0);
-    _pColors[120 + j] = Color(0, 0, w);
-    _pColors[154 + j] = Color(w, 0, w);
-    _pColors[188 + j] = Color(0, w, w);
-    _pColors[222 + j] = Color(w, w, w);
-  }
+  ColorRamps(_pColors, 18, 34, 5, 90);
   return 0;
 }
 

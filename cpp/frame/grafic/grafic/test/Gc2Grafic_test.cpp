@@ -7,50 +7,19 @@
 #include "frame/grafic/grafic/Gc2SystemData.h"
 #include "frame/grafic/grafic/GcSettings.h"
 #include "frame/grafic/grafic/GcTarget.h"
+#include "frame/grafic/grafic/test/ImageTarget.h"
 #include "platform/gdi/Gdi.h"
 
 using namespace platform::gdi;
 
 namespace {
 
-// A memory target: a 32-bit image context.
-class ImageTarget : public GcTarget {
+// A memory target that reports a full-HD screen.
+class ScreenImageTarget : public ImageTarget {
  public:
-  ImageTarget(int w, int h) : _w(w), _h(h) {
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* pv = nullptr;
-    _hbm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pv, nullptr, 0);
-    _hdc = CreateCompatibleDC(nullptr);
-    _hOld = SelectObject(_hdc, _hbm);
-  }
-  ~ImageTarget() override {
-    SelectObject(_hdc, _hOld);
-    DeleteDC(_hdc);
-    DeleteObject(_hbm);
-  }
-  HDC hDC() override { return _hdc; }
+  using ImageTarget::ImageTarget;
   int32_t iScreenWidth() override { return 1920; }
   int32_t iScreenHeight() override { return 1080; }
-
-  std::vector<COLORREF> Pixels() const {
-    std::vector<COLORREF> v;
-    for (int y = 0; y < _h; ++y)
-      for (int x = 0; x < _w; ++x) v.push_back(GetPixel(_hdc, x, y) & 0xFFFFFF);
-    return v;
-  }
-  COLORREF At(int x, int y) const { return GetPixel(_hdc, x, y) & 0xFFFFFF; }
-
- private:
-  int _w, _h;
-  HBITMAP _hbm = nullptr;
-  HDC _hdc = nullptr;
-  HGDIOBJ _hOld = nullptr;
 };
 
 class Gc2GraficTest : public ::testing::Test {
@@ -63,7 +32,7 @@ class Gc2GraficTest : public ::testing::Test {
     g.ClearWindow();
     g.ColorSet(Color(200, 30, 40));
   }
-  ImageTarget t{200, 100};
+  ScreenImageTarget t{200, 100};
   Gc2Grafic g{&t};
 };
 
@@ -167,7 +136,7 @@ TEST(Gc2SystemDataTest, FillPatternsAreSharedAndFreedWithTheLastContext) {
   GcProcessStateReset();
   EXPECT_EQ(Gc2SystemData::iPatternCount(), 0);
   {
-    ImageTarget t1(10, 10), t2(10, 10);
+    ScreenImageTarget t1(10, 10), t2(10, 10);
     auto* g1 = new Gc2Grafic(&t1);
     Gc2Grafic g2(&t2);
     EXPECT_EQ(Gc2SystemData::iInstanceCount(), 2);
@@ -192,7 +161,7 @@ TEST(Gc2SystemDataTest, FillPatternsAreSharedAndFreedWithTheLastContext) {
 
 TEST(Gc2SystemDataTest, FontIsMadeOnceAndItsFaceCut) {
   GcProcessStateReset();
-  ImageTarget t(10, 10);
+  ScreenImageTarget t(10, 10);
   Gc2Grafic g(&t);
   auto* s = static_cast<Gc2SystemData*>(g.pSystemData());
   s->FontSelect("DejaVu Sans", 120, 0, 400, 0, 0);

@@ -15,6 +15,7 @@
 #include "frame/grafic/grafic/PickUtil.h"
 #include "frame/grafic/grafic/XGrf.h"
 #include "frame/grafic/grafic/XGrfPoint.h"
+#include "frame/grafic/grafic/test/ImageTarget.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gl/Wgl.h"
 #include "platform/luminar/OpenGL.h"
@@ -26,33 +27,10 @@ namespace {
 
 constexpr int W = 64, H = 64;
 
-class GlImageTarget : public GcTarget {
+// A memory target of W by H pixels.
+class GlImageTarget : public ImageTarget {
  public:
-  GlImageTarget() {
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = W;
-    bmi.bmiHeader.biHeight = -H;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* pv = nullptr;
-    _hbm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pv, nullptr, 0);
-    _hdc = CreateCompatibleDC(nullptr);
-    _hOld = SelectObject(_hdc, _hbm);
-  }
-  ~GlImageTarget() override {
-    SelectObject(_hdc, _hOld);
-    DeleteDC(_hdc);
-    DeleteObject(_hbm);
-  }
-  HDC hDC() override { return _hdc; }
-  COLORREF At(int x, int y) const { return GetPixel(_hdc, x, y) & 0xFFFFFF; }
-
- private:
-  HBITMAP _hbm = nullptr;
-  HDC _hdc = nullptr;
-  HGDIOBJ _hOld = nullptr;
+  GlImageTarget() : ImageTarget(W, H) {}
 };
 
 XGrf* Obj(int i) {

@@ -7,35 +7,11 @@
 
 #include "kernel/cadkernel/attribute/AttrOwner.h"
 #include "kernel/cadkernel/attribute/XAttribute.h"
+#include "kernel/cadkernel/attribute/test/AttrTestSupport.h"
 #include "kernel/syskernel/xobject/XAStream.h"
 #include "kernel/syskernel/xobject/XBStream.h"
 #include "kernel/syskernel/xobject/XClass.h"
 #include "tests/support/TestApplic.h"
-
-// An owner with attributes (not logged).
-class ARReadOwner : public XObject, public AttrOwner {
-  XCLASS_DECLARE(ARReadOwner, XObject)
- public:
-  ARReadOwner() : XObject(ClassObj()) {}
-  ARReadOwner(XAStream& rStream, uint16_t w2Version, XClass* pCls) : XObject(rStream, w2Version, pCls) {
-    AttRead(rStream);
-  }
-  ARReadOwner(XBStream& rStream, uint16_t w2Version, XClass* pCls) : XObject(rStream, w2Version, pCls) {
-    AttRead(rStream);
-  }
-  void StoreObjData(XBStream& rStream) override {
-    XObject::StoreObjData(rStream);
-    AttStore(rStream);
-  }
-  int Erase() override {
-    AttDeleteAll();
-    return XObject::Erase();
-  }
-  void Print(const char* pcHeading = nullptr) const override {
-    PrintHead(pcHeading);
-    PrintTail(pcHeading);
-  }
-};
 
 // An attribute that stores its owner, then a value of its own: read first,
 // it reads its owner, whose chain takes it (by back reference) before the
@@ -45,11 +21,11 @@ class AROwnerNamingAtt : public XAttribute {
  public:
   AROwnerNamingAtt() : XAttribute(nullptr, ClassObj()) {}
   AROwnerNamingAtt(XAStream& rStream, uint16_t w2Version, XClass* pCls) : XAttribute(rStream, w2Version, pCls) {
-    rStream.ReadObj(ARReadOwner::ClassObj());
+    rStream.ReadObj(UnloggedOwner::ClassObj());
     rStream >> _iValue;
   }
   AROwnerNamingAtt(XBStream& rStream, uint16_t w2Version, XClass* pCls) : XAttribute(rStream, w2Version, pCls) {
-    rStream.ReadObj(ARReadOwner::ClassObj());
+    rStream.ReadObj(UnloggedOwner::ClassObj());
     rStream >> _iValue;
   }
   void StoreObjData(XBStream& rStream) override {
@@ -62,7 +38,6 @@ class AROwnerNamingAtt : public XAttribute {
   int32_t _iValue = 5;
 };
 
-XCLASS_DEFINE_STORED(ARReadOwner, "ARReadOwner", XObject, 1);
 XCLASS_DEFINE_STORED(AROwnerNamingAtt, "AROwnerNamingAtt", XAttribute, 1);
 
 namespace {
@@ -80,7 +55,7 @@ class AttrReadTest : public KalvTest {
 TEST_F(AttrReadTest, AnAttributeThatGivesUpAfterItsOwnerTookItLeavesTheChain) {
   std::string s;
   {
-    auto* pOwner = new ARReadOwner;
+    auto* pOwner = new UnloggedOwner;
     auto* pAtt = new AROwnerNamingAtt;
     pAtt->_pWriteOwner = pOwner;
     pAtt->OwnerSet(pOwner);
@@ -98,7 +73,7 @@ TEST_F(AttrReadTest, AnAttributeThatGivesUpAfterItsOwnerTookItLeavesTheChain) {
     ASSERT_NE(pAtt->pOwner(), nullptr);
     EXPECT_EQ(pAtt->pOwner()->pAttFirst(), pAtt);
     EXPECT_EQ(pAtt->_iValue, 5);
-    DeleteIfAllowed(dynamic_cast<ARReadOwner*>(pAtt->pOwner()));
+    DeleteIfAllowed(dynamic_cast<UnloggedOwner*>(pAtt->pOwner()));
   }
   // The attribute's own value cut short: the read fails and frees the
   // owner, whose chain must not name the attribute any more.

@@ -9,6 +9,7 @@
 #include "kernel/cadkernel/attribute/AttrOwner.h"
 #include "kernel/cadkernel/attribute/ExtRef.h"
 #include "kernel/cadkernel/attribute/XDAttList.h"
+#include "kernel/cadkernel/attribute/test/AttrTestSupport.h"
 #include "kernel/cadkernel/attribute/test/SharedListTestSupport.h"
 #include "kernel/syskernel/arithmetic/Array.h"
 #include "kernel/syskernel/xobject/Rollback.h"
@@ -36,31 +37,6 @@ class SLUnloggedList : public XDAttList {
     pLink->OwnerSet(pObject);
     pObject->AddAtt(pLink);
     AttAdd(pLink);
-  }
-};
-
-// An owner that is not logged.
-class SLUnloggedOwner : public XObject, public AttrOwner {
-  XCLASS_DECLARE(SLUnloggedOwner, XObject)
- public:
-  SLUnloggedOwner() : XObject(ClassObj()) {}
-  SLUnloggedOwner(XAStream& rStream, uint16_t w2Version, XClass* pCls) : XObject(rStream, w2Version, pCls) {
-    AttRead(rStream);
-  }
-  SLUnloggedOwner(XBStream& rStream, uint16_t w2Version, XClass* pCls) : XObject(rStream, w2Version, pCls) {
-    AttRead(rStream);
-  }
-  void StoreObjData(XBStream& rStream) override {
-    XObject::StoreObjData(rStream);
-    AttStore(rStream);
-  }
-  int Erase() override {
-    AttDeleteAll();
-    return XObject::Erase();
-  }
-  void Print(const char* pcHeading = nullptr) const override {
-    PrintHead(pcHeading);
-    PrintTail(pcHeading);
   }
 };
 
@@ -108,7 +84,6 @@ class SLTailLink : public XDAttLink {
 };
 
 XCLASS_DEFINE_STORED(SLUnloggedList, "SLUnloggedList", XDAttList, 1);
-XCLASS_DEFINE_STORED(SLUnloggedOwner, "SLUnloggedOwner", XObject, 1);
 XCLASS_DEFINE_STORED(SLTailList, "SLTailList", XDAttList, 1);
 XCLASS_DEFINE_STORED(SLTailLink, "SLTailLink", XDAttLink, 1);
 
@@ -233,7 +208,7 @@ TEST_P(SharedListReadTest, ALinkThatGivesUpAfterJoiningItsListInStorageLeavesIt)
   {
     SLList list;
     SLOwner o1(1);
-    SLUnloggedOwner o2;
+    UnloggedOwner o2;
     list.ObjAdd(&o1);
     auto* pLink = new SLTailLink;
     pLink->OwnerSet(&o2);
@@ -266,7 +241,7 @@ TEST_P(SharedListReadTest, ALinkNamingAListThatDoesNotHoldItIsRefused) {
   std::string s;
   {
     SLUnloggedList list;
-    auto* pOwner = new SLUnloggedOwner;
+    auto* pOwner = new UnloggedOwner;
     list.ObjAdd(pOwner);
     XBMStream out;
     out.StoreObject(pOwner);
@@ -283,7 +258,7 @@ TEST_P(SharedListReadTest, ALinkNamingAListThatDoesNotHoldItIsRefused) {
   {
     XBMStream in;
     in.SetData(s.data(), static_cast<uint32_t>(s.size()));
-    auto* pOwner = dynamic_cast<SLUnloggedOwner*>(in.ReadObj(nullptr));
+    auto* pOwner = dynamic_cast<UnloggedOwner*>(in.ReadObj(nullptr));
     ASSERT_NE(pOwner, nullptr);
     auto* pLink = dynamic_cast<XDAttLink*>(pOwner->pAttFirst());
     ASSERT_NE(pLink, nullptr);
