@@ -825,11 +825,11 @@ XStgProxy::XStgProxy(XObject* pData, const char* pcPath, const char* pcInfoName,
   _pRoot = new XStgNodeRoot(pData, pcPath, pcInfoName, pcDataName, pcExtraName, pcRootName);
 }
 
-XStgProxy::XStgProxy(XAStream&, uint16_t, XClass* pCls) : XObject(pCls) {
+XStgProxy::XStgProxy(XAStream& rStream, uint16_t w2Version, XClass* pCls) : XObject(rStream, w2Version, pCls) {
   XERROR(PC_MODULE_PROXY, LINE_PROXY_FILING_A, ErrInternalIllegal, PC_FILING);
 }
 
-XStgProxy::XStgProxy(XBStream&, uint16_t, XClass* pCls) : XObject(pCls) {
+XStgProxy::XStgProxy(XBStream& rStream, uint16_t w2Version, XClass* pCls) : XObject(rStream, w2Version, pCls) {
   XERROR(PC_MODULE_PROXY, LINE_PROXY_FILING_B, ErrInternalIllegal, PC_FILING);
 }
 

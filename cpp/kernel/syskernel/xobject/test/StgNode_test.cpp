@@ -656,13 +656,39 @@ TEST_F(StgNodeTest, NodesAreNeverStoredAndMustBeErased) {
   std::unique_ptr<XStgProxy> pProxy = pOpen();  // the file can be opened again
   Close(pProxy);
 
-  // A stream that names a node class gets the report and fails.
-  XBMStream in;
+  // A stream that names the proxy class gets the report and an empty proxy,
+  // which holds no file and goes without a report.
   const std::string sRecord = kalvtest::Bytes().U32(OBJ_CLASS).U32(1).Str("XStgProxy").U32(1).s();
-  in.SetData(sRecord.data(), static_cast<uint32_t>(sRecord.size()));
-  kalvtest::ExpectFileError([&] { in.ReadObj(nullptr); }, FILE_ERR_READ);
-  ASSERT_GE(rApp().vErrors.size(), 3u);
-  EXPECT_EQ(rApp().vErrors[2].sText, "should never occur : filing not implemented");
+  {
+    XBMStream in;
+    in.SetData(sRecord.data(), static_cast<uint32_t>(sRecord.size()));
+    std::unique_ptr<XObject> pRead(in.ReadObj(nullptr));
+    ASSERT_NE(dynamic_cast<XStgProxy*>(pRead.get()), nullptr);
+    EXPECT_EQ(static_cast<XStgProxy*>(pRead.get())->pRoot(), nullptr);
+    ASSERT_EQ(rApp().vErrors.size(), 3u);
+    EXPECT_EQ(rApp().vErrors[2].sText, "should never occur : filing not implemented");
+    EXPECT_EQ(rApp().vErrors[2].sModule, "cpp\\kernel\\syskernel\\xobject\\src\\XStgProxy");
+    pRead.reset();
+    EXPECT_EQ(rApp().vErrors.size(), 3u);
+  }
+  rApp().vErrors.clear();
+
+  // Read inside an array whose next cell names an unknown class: the read
+  // fails and the proxy it made is freed with the array.
+  {
+    const std::string sArray = kalvtest::Bytes()
+                                   .U32(OBJ_CLASS).U32(3)
+                                   .Str("XCollection").U32(1).Str("XObject").U32(1).Str("XArray").U32(1)
+                                   .U32(2).s() +
+                               sRecord + kalvtest::Bytes().U32(OBJ_CLASS).U32(1).Str("XNoSuchClass").U32(1).s();
+    XBMStream in;
+    in.SetData(sArray.data(), static_cast<uint32_t>(sArray.size()));
+    const int32_t iProxies = XStgProxy::ClassObj()->i4Instances();
+    kalvtest::ExpectFileError([&] { in.ReadObj(nullptr); }, FILE_ERR_READ);
+    EXPECT_EQ(XStgProxy::ClassObj()->i4Instances(), iProxies);
+    ASSERT_GE(rApp().vErrors.size(), 1u);
+    EXPECT_EQ(rApp().vErrors[0].sText, "should never occur : filing not implemented");
+  }
   rApp().vErrors.clear();
 
   XStgProxy* pLeft = pOpen().release();
