@@ -389,7 +389,8 @@ TEST_F(XPlaneTest, UndoImagesRestoreRepresentationAndSharing) {
   rec.Mark();
   pA->ModifyRep(Position3(5, 5, 5), Vector3(1, 0, 0), Vector3(0, 1, 0), 3.0, 4.0);
   pB->MoveTo(Position3(9, 9, 9));  // unshares: a new representation, counts change
-  EXPECT_NE(pB->pRepGet(), pRep);
+  XPlaneRep* pCopy = pB->pRepGet();
+  EXPECT_NE(pCopy, pRep);
   EXPECT_EQ(pRep->w4RefCount(), 1u);
   rec.Restore();
   EXPECT_EQ(pB->pRepGet(), pRep);
@@ -407,6 +408,7 @@ TEST_F(XPlaneTest, UndoImagesRestoreRepresentationAndSharing) {
   rec.Finish();
   delete pB;
   delete pA;
+  delete pCopy;  // the copy the stand-in did not erase on undo
 }
 
 // ---------------------------------------------------------------- stored forms

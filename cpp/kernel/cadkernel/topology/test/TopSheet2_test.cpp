@@ -1108,14 +1108,23 @@ TEST_F(TopSheetTest, HistoryDiscardFreesKeptSheetsOnce) {
   }
 }
 
+// Undo in the history gives the sheet back as it was before an imprint (or a
+// Subtract); the edges and segments the undone step made are kept by the
+// history and freed, once, when it is discarded.
 TEST_F(TopSheetTest, UndoOfAnImprintGivesTheSheetBack) {
-  GeoUndoRecorder undo;
+  ASSERT_EQ(Rollback::EstablishStateHandler(15), 1);
+  StateHandler& h = *Rollback::pStateHandler();
+  ArrayI4 aIds;
+  int iCount = 0;
+  ASSERT_EQ(h.NextState(aIds, iCount, ""), 2);
   TopSheet2* pSheet = new TopSheet2();
   AddAll(*pSheet, Join(Rect(0, 0, 4, 4), Rect(1, 1, 2, 2)));
-  undo.Mark();
+  // State 2 closes with the two rectangles: each undo goes back to it.
+  ASSERT_EQ(h.NextState(aIds, iCount, ""), 3);
   EXPECT_EQ(Add(*pSheet, Line(0, 0, 4, 4)), TopSheet2::ADD_DONE);
   EXPECT_EQ(pSheet->iFaceCount(), 5);
-  undo.Restore();
+  ASSERT_EQ(h.NextState(aIds, iCount, ""), 4);
+  ASSERT_EQ(h.ChangeState(2, aIds, iCount, ""), 5);
   ExpectSound(*pSheet);
   EXPECT_EQ(pSheet->iFaceCount(), 3);
   EXPECT_EQ(pSheet->iEdgeCount(), 8);
@@ -1127,23 +1136,25 @@ TEST_F(TopSheetTest, UndoOfAnImprintGivesTheSheetBack) {
   XTopS2Face* pOn = pSheet->pFaceAt(Position2(3, 3));
   ASSERT_NE(pOn, nullptr);
   EXPECT_TRUE(pOn->bBounded());
-  undo.Mark();
   EXPECT_EQ(Add(*pSheet, Line(0, 0, 4, 4)), TopSheet2::ADD_DONE);
   ExpectSound(*pSheet);
   EXPECT_EQ(pSheet->iFaceCount(), 5);
   EXPECT_EQ(pSheet->pFaceAt(Position2(3, 3)), nullptr);
-  undo.Restore();
+  ASSERT_EQ(h.NextState(aIds, iCount, ""), 6);
+  ASSERT_EQ(h.ChangeState(2, aIds, iCount, ""), 7);
   ExpectSound(*pSheet);
   EXPECT_EQ(pSheet->iFaceCount(), 3);
   // And a Subtract.
-  undo.Mark();
   pSheet->Subtract(pSheet->pEdgeFirst(), 1);
-  undo.Restore();
+  ASSERT_EQ(h.NextState(aIds, iCount, ""), 8);
+  ASSERT_EQ(h.ChangeState(2, aIds, iCount, ""), 9);
   ExpectSound(*pSheet);
   EXPECT_EQ(pSheet->iFaceCount(), 3);
-  undo.Forget(pSheet);
-  undo.Finish();
+  EXPECT_EQ(pSheet->iEdgeCount(), 8);
   DeleteIfAllowed(pSheet);
+  ASSERT_EQ(h.NextState(aIds, iCount, ""), 10);
+  Rollback::KillStateHandler();
+  EXPECT_TRUE(rApp().vErrors.empty()) << rApp().vErrors.front().sText;
 }
 
 // ------------------------------------------------------------- randomized
