@@ -6,6 +6,8 @@
 #include <map>
 #include <random>
 
+#include "frame/grafic/grafic/XGrfStraight.h"
+
 namespace {
 
 struct RandomState {
@@ -88,7 +90,12 @@ GrfMaskPair DplListStructured::sMasksOfBox(double x0, double y0, double x1, doub
 
 GrfMaskPair DplListStructured::sMasksOf(const XGrf* pObject) const {
   Position3 a, b;
-  if (pObject->eExtentGet(a, b) != 0) return GrfMaskPair::All();
+  // Infinite straights report no extent here, so they land in every cell
+  // instead of a box of ±100000.
+  const int32_t eOld = XGrf2StraightNoExtentSet(1);
+  const int eNone = pObject->eExtentGet(a, b);
+  XGrf2StraightNoExtentSet(eOld);
+  if (eNone != 0) return GrfMaskPair::All();
   return sMasksOfBox(a.x, a.y, b.x, b.y);
 }
 
