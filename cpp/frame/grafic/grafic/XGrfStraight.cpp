@@ -12,6 +12,7 @@ namespace {
 
 int32_t g_eStraightNoExtent = 0;
 XGrf2Op::OpObjectHook g_pOpObjectHook = nullptr;
+XGrf2Straight::UserStyleDraw g_pUserStyleDraw = nullptr;
 
 // How far an infinite line reaches in an extent and in a 3D drawing.
 constexpr double D_FAR = 100000.0;
@@ -85,8 +86,15 @@ int XGrf2Straight::Draw2D(GcGrafic& g) const {
   const Position2 q(_sAnchor.x + _uDir.x, _sAnchor.y + _uDir.y);
   Position2 a, b;
   if (g.Straight2Clip(_sAnchor, q, a, b) != 0) return 0;
+  const uint16_t w2Style = uint16_t(rDisplayModes()._w1Style);
+  if (g_pUserStyleDraw && !g.ePickMode() && w2Style >= 32 && w2Style <= 127) {
+    const int i = g_pUserStyleDraw(g, w2Style, a, b, std::hypot(b.x - a.x, b.y - a.y));
+    if (i >= 0) return i;
+  }
   return g.Line2(a, b);
 }
+
+void XGrf2Straight::UserStyleDrawSet(UserStyleDraw pDraw) { g_pUserStyleDraw = pDraw; }
 
 int XGrf2Straight::Draw3D(GcGrafic& g) const {
   const Position3 p = sPos3StartGet();

@@ -15,6 +15,13 @@ int32_t XGrf2StraightNoExtentSet(int32_t eOn);
 
 class XGrf2Straight : public XGrf2 {
  public:
+  // Draws a segment in a user line style (32 to 127) through the context;
+  // -1 when no user line style parameters exist, so the segment is drawn
+  // plain. Set at start-up when user line styles are switched on.
+  using UserStyleDraw = int (*)(GcGrafic& g, uint16_t w2Style, const Position2& a, const Position2& b,
+                                double dLength);
+  static void UserStyleDrawSet(UserStyleDraw pDraw);
+
   // The direction is stored as given (callers pass a unit vector).
   XGrf2Straight(const Position2& sAnchor, const UnitVec2& uDir, const Plane3* pPlane, const Color& c)
       : XGrf2(pPlane, c), _sAnchor(sAnchor), _uDir(uDir) {}

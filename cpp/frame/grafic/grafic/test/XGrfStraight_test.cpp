@@ -195,3 +195,56 @@ TEST(XGrf2OpTest, DrawsNothingAndHasNoOperandWithoutAttribute) {
   ASSERT_NE(pCopy, nullptr);
   EXPECT_STREQ(pCopy->pcTypeName(), "XGrf2Op");
 }
+
+namespace {
+
+int g_iUserStyleCalls = 0;
+uint16_t g_w2UserStyle = 0;
+double g_dUserLength = 0;
+bool g_bUserStyleExists = true;
+
+int UserStyleDrawFake(GcGrafic&, uint16_t w2Style, const Position2&, const Position2&, double dLength) {
+  if (!g_bUserStyleExists) return -1;
+  ++g_iUserStyleCalls, g_w2UserStyle = w2Style, g_dUserLength = dLength;
+  return 1;
+}
+
+}  // namespace
+
+TEST(XGrf2StraightTest, UserLineStylesOnlyForStyles32To127WhileReallyDrawing) {
+  GcRecorder g;
+  g.Setup(100, 100, 0, 0, 100, 100);
+  XGrf2Straight::UserStyleDrawSet(UserStyleDrawFake);
+  struct Case {
+    const char* pcWhat;
+    int32_t iStyle;
+    int ePick;
+    bool bExists;
+    int iUserCalls;
+    size_t iPlainLines;
+  };
+  const Case cases[] = {
+      {"style 40 goes through the user line style", 40, 0, true, 1, 0},
+      {"style 20 is a plain line", 20, 0, true, 0, 1},
+      {"style -5 is a plain line", -5, 0, true, 0, 1},
+      {"style 128 is a plain line", 128, 0, true, 0, 1},
+      {"no user line style parameters: plain", 40, 0, false, 0, 1},
+      {"pick mode asks the plain line", 40, 1, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    g.vCalls.clear();
+    g.PickModeSet(c.ePick);
+    g_iUserStyleCalls = 0, g_bUserStyleExists = c.bExists;
+    XGrf2Straight s = Straight({0, 50}, {1, 0});
+    s.iStyleSet(c.iStyle);
+    EXPECT_EQ(s.Draw2D(g), 1) << c.pcWhat;
+    EXPECT_EQ(g_iUserStyleCalls, c.iUserCalls) << c.pcWhat;
+    EXPECT_EQ(g.Of("Line").size(), c.iPlainLines) << c.pcWhat;
+    if (c.iUserCalls) {
+      EXPECT_EQ(g_w2UserStyle, 40) << c.pcWhat;
+      EXPECT_NEAR(g_dUserLength, 100, 1e-9) << c.pcWhat;
+    }
+  }
+  g.PickModeSet(0);
+  XGrf2Straight::UserStyleDrawSet(nullptr);
+}
