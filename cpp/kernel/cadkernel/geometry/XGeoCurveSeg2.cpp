@@ -4,6 +4,7 @@
 
 #include "kernel/cadkernel/geometry/CvPt2.h"
 #include "kernel/cadkernel/geometry/GeoStreamGuard.h"
+#include "kernel/cadkernel/geometry/ReleaseOnDestroy.h"
 #include "kernel/cadkernel/geometry/XGeoStraightSeg2.h"
 #include "kernel/cadkernel/geometry/XLEllipse2.h"
 #include "kernel/cadkernel/geometry/XLStraight2.h"
@@ -111,6 +112,10 @@ void XGeoCurveSeg::CurveRead(XObject* pRead) {
 }
 
 XGeoCurveSeg::~XGeoCurveSeg() {
+  // Outside the undo system's control the segment lets go of its carrier
+  // here; under it, Erase let go of it already, and a segment the history
+  // frees leaves the carrier and its count to the history.
+  if (!bReleaseOnDestroy(*this)) return;
   XLCurve* pCurve = _pCurve;
   _pCurve = nullptr;
   if (pCurve) pCurve->Release();

@@ -4,6 +4,7 @@
 
 #include "kernel/cadkernel/geometry/CvPt2.h"
 #include "kernel/cadkernel/geometry/GeoStreamGuard.h"
+#include "kernel/cadkernel/geometry/ReleaseOnDestroy.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/syskernel/system/AStream.h"
 #include "kernel/syskernel/system/DebugPrint.h"
@@ -194,7 +195,12 @@ void XLCurve2::PlaneRead(XObject* pRead) {
   _pPlane = static_cast<XPlane*>(pRead);
 }
 
-XLCurve2::~XLCurve2() { PlaneFree(); }
+XLCurve2::~XLCurve2() {
+  // Outside the undo system's control the carrier frees its plane here;
+  // under it, Erase erased the plane already, and a carrier the history
+  // frees leaves the plane to the history.
+  if (bReleaseOnDestroy(*this)) PlaneFree();
+}
 
 void XLCurve2::PlaneFree() {
   XPlane* pPlane = _pPlane;

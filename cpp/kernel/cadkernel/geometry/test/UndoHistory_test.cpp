@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "kernel/cadkernel/geometry/XFont.h"
+#include "kernel/cadkernel/geometry/XGeoStraightSeg2.h"
+#include "kernel/cadkernel/geometry/XLStraight2.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/cadkernel/geometry/XPoint2.h"
 #include "kernel/cadkernel/geometry/test/GeoTestSupport.h"
@@ -52,6 +54,29 @@ std::vector<Kind> Kinds() {
        [](XObject* p) { return new XPoint2(*static_cast<XPoint2*>(p)); },
        [](XObject* p) { return static_cast<XPoint2*>(p)->pPlane()->pRepGet()->w4RefCount(); },
        {XPoint2::ClassObj(), XPlane::ClassObj(), XPlaneRep::ClassObj()}},
+      // A carrier owns its own plane handle; its copy is a new carrier with a
+      // plane handle sharing the same representation.
+      {"carrier",
+       [] {
+         XPlane* pPlane = new XPlane(Position3(0, 0, 7), Vector3(0, 0, 1));
+         XLStraight2* p = new XLStraight2(pPlane, Position2(1, 2), UnitVec2(1, 0));
+         DeleteIfAllowed(pPlane);
+         return p;
+       },
+       [](XObject* p) { return static_cast<XLStraight2*>(p)->pCloneCurve(); },
+       [](XObject* p) { return static_cast<XLStraight2*>(p)->pPlaneGet()->pRepGet()->w4RefCount(); },
+       {XLStraight2::ClassObj(), XPlane::ClassObj(), XPlaneRep::ClassObj()}},
+      // Segments on one shared carrier: the carrier counts them.
+      {"segment",
+       [] {
+         XPlane* pPlane = new XPlane(Position3(0, 0, 9), Vector3(0, 0, 1));
+         XLStraight2* pCarrier = new XLStraight2(pPlane, Position2(0, 0), UnitVec2(0, 1));
+         DeleteIfAllowed(pPlane);
+         return new XGeoStraightSeg2(pCarrier, 0.0, 2.0);
+       },
+       [](XObject* p) { return new XGeoStraightSeg2(*static_cast<XGeoStraightSeg2*>(p)); },
+       [](XObject* p) { return static_cast<XGeoStraightSeg2*>(p)->pCurve()->w4RefCount(); },
+       {XGeoStraightSeg2::ClassObj(), XLStraight2::ClassObj(), XPlane::ClassObj(), XPlaneRep::ClassObj()}},
   };
 }
 
