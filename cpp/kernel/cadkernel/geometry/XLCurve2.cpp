@@ -123,6 +123,10 @@ XLCurve::ECurve::ECurve(const ECurve& r) : Loggable(r), XObject(r), _pCurve(r._p
 }
 
 XLCurve::ECurve::~ECurve() {
+  // Outside the undo system's control the reference lets go of its carrier
+  // here; under it, Erase let go of it already, and a reference the history
+  // frees leaves the carrier and its count to the history.
+  if (!bReleaseOnDestroy(*this)) return;
   XLCurve* pCurve = _pCurve;
   _pCurve = nullptr;
   if (pCurve) pCurve->Release();

@@ -118,7 +118,7 @@ class XLCurve : public XObject {
     // Refers to the carrier (may be null) and takes a use of it. Logging on.
     explicit ECurve(XLCurve* pCurve, XClass* pCls = ClassObj());
     ECurve(const ECurve& r);
-    // Lets the carrier go.
+    // Lets the carrier go (see bReleaseOnDestroy).
     ~ECurve() override;
     ECurve& operator=(const ECurve& r);
     // Refers to another carrier (logged): the new one gains a use first,

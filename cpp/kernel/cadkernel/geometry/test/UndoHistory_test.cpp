@@ -77,6 +77,17 @@ std::vector<Kind> Kinds() {
        [](XObject* p) { return new XGeoStraightSeg2(*static_cast<XGeoStraightSeg2*>(p)); },
        [](XObject* p) { return static_cast<XGeoStraightSeg2*>(p)->pCurve()->w4RefCount(); },
        {XGeoStraightSeg2::ClassObj(), XLStraight2::ClassObj(), XPlane::ClassObj(), XPlaneRep::ClassObj()}},
+      // Carrier references on one shared carrier: each holds a use of it.
+      {"carrier reference",
+       [] {
+         XPlane* pPlane = new XPlane(Position3(0, 0, 11), Vector3(0, 0, 1));
+         XLStraight2* pCarrier = new XLStraight2(pPlane, Position2(0, 1), UnitVec2(1, 0));
+         DeleteIfAllowed(pPlane);
+         return new XLCurve::ECurve(pCarrier);
+       },
+       [](XObject* p) { return new XLCurve::ECurve(*static_cast<XLCurve::ECurve*>(p)); },
+       [](XObject* p) { return static_cast<XLCurve::ECurve*>(p)->pCurve()->w4RefCount(); },
+       {XLCurve::ECurve::ClassObj(), XLStraight2::ClassObj(), XPlane::ClassObj(), XPlaneRep::ClassObj()}},
   };
 }
 

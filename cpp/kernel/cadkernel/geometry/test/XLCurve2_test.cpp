@@ -458,19 +458,21 @@ TEST_F(ConicTest, CurvePointsCompareByParameter) {
 
 TEST_F(ConicTest, TheLastUseFreesACarrierAndUndoBringsItsCountBack) {
   const int32_t iBefore = XLCircle2::ClassObj()->i4Instances();
-  XLCircle2* p = nullptr;
+  XLCircle2* p = new XLCircle2(nullptr, Position2(0, 0), 1.0);
+  p->AddRef();
+  {
+    // Outside the undo system's control a reference lets its carrier go when
+    // it is destroyed.
+    XLCurve::ECurve ref(p);
+    EXPECT_EQ(p->w4RefCount(), 2u);
+    EXPECT_TRUE(p->bShared());
+  }
+  EXPECT_EQ(p->w4RefCount(), 1u);
+  XLCurve::ECurve* pRef = nullptr;
   {
     GeoUndoRecorder rec;
-    p = new XLCircle2(nullptr, Position2(0, 0), 1.0);
-    p->AddRef();
-    {
-      XLCurve::ECurve ref(p);
-      EXPECT_EQ(p->w4RefCount(), 2u);
-      EXPECT_TRUE(p->bShared());
-      rec.Forget(&ref);
-    }
-    EXPECT_EQ(p->w4RefCount(), 1u);
-    XLCurve::ECurve* pRef = new XLCurve::ECurve(p);
+    rec.RecordCreation(p);
+    pRef = new XLCurve::ECurve(p);
     rec.Mark();
     DeleteIfAllowed(pRef);  // logged: the reference lets its carrier go
     EXPECT_EQ(p->w4RefCount(), 1u);
@@ -479,8 +481,10 @@ TEST_F(ConicTest, TheLastUseFreesACarrierAndUndoBringsItsCountBack) {
     EXPECT_EQ(pRef->pCurve(), p);
     rec.Forget(pRef);
     rec.Forget(p);
-    delete pRef;
   }
+  // Out of the undo system's control again, the restored reference lets its
+  // carrier go when it is destroyed.
+  delete pRef;
   EXPECT_EQ(p->w4RefCount(), 1u);
   p->Release();
   EXPECT_EQ(XLCircle2::ClassObj()->i4Instances(), iBefore);
