@@ -782,6 +782,25 @@ StepWalk WalkInStep(TopS2CoEdge* pA, TopS2CoEdge* pB, int64_t iLimit) {
 
 }  // namespace
 
+XTopS2Loop* TopS2Build::LoopsJoin(TopSheet2& rSheet, XTopS2Face* pFace, XTopS2Loop* pKeep, XTopS2Loop* pGone) {
+  if (!pKeep) {
+    pKeep = NewLoop(rSheet);
+    FaceAddLoop(pFace, pKeep, false);
+  }
+  if (pGone) {
+    const bool bGoneOuter = pGone->_sCoLoop.bIsOuter();
+    FaceRemoveLoop(pFace, pGone);
+    Log(pGone);
+    pGone->_pCoEdgeFirst = nullptr;
+    Kill(rSheet, pGone);
+    if (bGoneOuter) {
+      FaceRemoveLoop(pFace, pKeep);
+      FaceAddLoop(pFace, pKeep, true);
+    }
+  }
+  return pKeep;
+}
+
 XTopS2Edge* TopS2Build::InsertEdge(TopSheet2& rSheet, XGeoCurveSeg2* pSeg, XTopS2Vertex* pV0, XTopS2Vertex* pV1) {
   // An edge that touches nothing lies inside one face: found by position
   // before the edge is there.
@@ -835,22 +854,7 @@ XTopS2Edge* TopS2Build::InsertEdge(TopSheet2& rSheet, XGeoCurveSeg2* pSeg, XTopS
     XTopS2Loop* pShort = w.bFromA ? pL1 : pL0;
     XTopS2Loop* pLong = w.bFromA ? pL0 : pL1;
     XTopS2Loop* pKeep = pLong ? pLong : pShort;
-    XTopS2Loop* pGone = (pShort && pShort != pKeep) ? pShort : nullptr;
-    if (!pKeep) {
-      pKeep = NewLoop(rSheet);
-      FaceAddLoop(pFace, pKeep, false);
-    }
-    if (pGone) {
-      const bool bGoneOuter = pGone->_sCoLoop.bIsOuter();
-      FaceRemoveLoop(pFace, pGone);
-      Log(pGone);
-      pGone->_pCoEdgeFirst = nullptr;
-      Kill(rSheet, pGone);
-      if (bGoneOuter) {
-        FaceRemoveLoop(pFace, pKeep);
-        FaceAddLoop(pFace, pKeep, true);
-      }
-    }
+    pKeep = LoopsJoin(rSheet, pFace, pKeep, (pShort && pShort != pKeep) ? pShort : nullptr);
     for (TopS2CoEdge* p : w.v) {
       if (p->_pLoop != pKeep) {
         Log(p->_pEdge);
@@ -921,22 +925,7 @@ XTopS2Edge* TopS2Build::InsertEdge(TopSheet2& rSheet, XGeoCurveSeg2* pSeg, XTopS
   if (bInCycle(aCyc1, pC0)) {
     // One loop: a new loop, a loop grown by the edge, or two loops joined.
     XTopS2Loop* pKeep = pL0 ? pL0 : pL1;
-    XTopS2Loop* pOther = (pL1 && pL1 != pKeep) ? pL1 : nullptr;
-    if (!pKeep) {
-      pKeep = NewLoop(rSheet);
-      FaceAddLoop(pFace, pKeep, false);
-    }
-    if (pOther) {
-      const bool bOtherOuter = pOther->_sCoLoop.bIsOuter();
-      FaceRemoveLoop(pFace, pOther);
-      Log(pOther);
-      pOther->_pCoEdgeFirst = nullptr;
-      Kill(rSheet, pOther);
-      if (bOtherOuter) {
-        FaceRemoveLoop(pFace, pKeep);
-        FaceAddLoop(pFace, pKeep, true);
-      }
-    }
+    pKeep = LoopsJoin(rSheet, pFace, pKeep, (pL1 && pL1 != pKeep) ? pL1 : nullptr);
     TopS2CoEdge* pFirst = pKeep->_pCoEdgeFirst && bInCycle(aCyc1, pKeep->_pCoEdgeFirst) ? pKeep->_pCoEdgeFirst : pC1;
     LoopTake(pKeep, pFirst);
     return pEdge;

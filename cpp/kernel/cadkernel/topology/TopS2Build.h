@@ -73,6 +73,10 @@ class TopS2Build {
   // as a further loop (at the end).
   static void FaceAddLoop(XTopS2Face* pFace, XTopS2Loop* pLoop, bool bOuter);
   static void FaceRemoveLoop(XTopS2Face* pFace, XTopS2Loop* pLoop);
+  // The loop that stays when an edge closes a loop or joins two: pKeep, or a
+  // new loop of the face when there is none; pGone (if any) is killed and
+  // hands its outer role to the kept loop.
+  static XTopS2Loop* LoopsJoin(TopSheet2& rSheet, XTopS2Face* pFace, XTopS2Loop* pKeep, XTopS2Loop* pGone);
   // The co-edges of the cycle that starts at pFirst (at most iLimit, by
   // default as many as the sheet has). A cycle that breaks off or does not
   // come back to pFirst is reported (when bReport) and the walk stops.
