@@ -173,8 +173,8 @@ int Gc3Grafic::GcClear(const Color* pColor) {
   if (!pColor || !GcMakeCurrent()) return 0;
   pSys()->ColorStore(*pColor, 1);
   pSys()->_eLightsDirty = 1;
-  glClearColor(pColor->w1Red() / 255.0f, pColor->w1Green() / 255.0f, pColor->w1Blue() / 255.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  PrimitiveSwitch(0xFFFF);
+  BackgroundClear(*pColor);
   pSys()->DrawModeColors(eAppliedMode());
   return 0;
 }

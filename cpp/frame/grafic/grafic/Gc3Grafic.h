@@ -14,6 +14,7 @@
 namespace Luminar {
 class Canvas;
 class Scene;
+struct BackGroundEffectPolicy;
 }  // namespace Luminar
 
 class Gc3SystemData;
@@ -47,7 +48,24 @@ class Gc3Grafic : public GcGrafic {
   void GcVertex3(double nx, double ny, double nz, double x, double y, double z) override;
   int GcSegment3Raw(double x1, double y1, double z1, double x2, double y2, double z2) override;
   int GcPoint3Raw(double x, double y, double z) override;
-  int GcPoint3(const Position3& p) override { return GcPoint3Raw(p.x, p.y, p.z); }
+  int GcPoint3(const Position3& p) override;
+  void GcProjectionLoad() override;
+  void GcPixelModeRestore() override;
+  int GcLineTo3(const Position3& p) override;
+  int GcSegment3(const Position3& p, const Position3& q) override;
+  int GcArc3(const Plane3& rPlane, double dRadius, double dStart, double dSweep) override;
+  int GcEllipse3(const Plane3& rPlane, double dA, double dB, double dRotation, double dStart, double dSweep) override;
+  int GcTriangle3(const Position3& p1, const Position3& p2, const Position3& p3) override;
+  int GcFacet3(const Position3* pPoints, const Vector3* pNormals, int32_t iCount, XGrf* pObject) override;
+  int GcMaterialSet(const SolidMaterial& rMaterial, double dAlpha) override;
+  void GcFrameDraw(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t iWidth, uint32_t iColor, int32_t) override;
+  int eGcBoxVisible(double x1, double y1, double z1, double x2, double y2, double z2) override;
+
+  // The update rectangle: the box of the two corners clamped into the clip
+  // rectangle (the aperture of selection picking).
+  int UpdRectSet(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  // The window's own background policy for the clears.
+  void BgndPolicySet(const Luminar::BackGroundEffectPolicy& rPolicy);
   int GcMarker3(const Position3& p, int32_t iIndex, int32_t n) override;
 
   // Renders the scene through the canvas (the clip planes passed on).
@@ -76,6 +94,10 @@ class Gc3Grafic : public GcGrafic {
   void ClipPlanesDisable();
   void ClipPlanesEnable();
   void ListStateReset();
+  // Loads the 3D projection when the view changed or pixels are loaded.
+  void ProjectionEnsure();
+  // The background of a clear: a policy, else the plain colour.
+  void BackgroundClear(const Color& rColor);
 
   int32_t _iXorNesting = 0;
   std::unique_ptr<Luminar::Canvas> _pCanvas;

@@ -3,6 +3,8 @@
 // OpenGL state.
 #pragma once
 
+#include "platform/luminar/Records.h"
+
 #include "frame/grafic/grafic/GcSystemData.h"
 
 class Gc3SystemData : public GcSystemData {
@@ -27,6 +29,10 @@ class Gc3SystemData : public GcSystemData {
   bool bBorrowed() const { return _eBorrowed != 0; }
 
   uint32_t _w4Primitive = 0xFFFF;  // the open OpenGL primitive (0xFFFF: none)
+  // The window's own background policy, applied by a clear when active and
+  // the display parameters' policy does not apply.
+  Luminar::BackGroundEffectPolicy _sBgndPolicy;
+  bool _bBgndPolicyActive = false;
 
  private:
   void* _hGLRC = nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/grafic/grafic/GcGrafic.h"
+#include "frame/grafic/grafic/GcWalk.h"
 #include "frame/grafic/grafic/LineStyle.h"
 #include "frame/grafic/grafic/PolyTriangulate.h"
 
@@ -524,16 +525,9 @@ int GcGrafic::Ellipse2(const Position2& c, double a, double b, double dRotation,
   PaintScope scope(*this);
   if (a < 1e-6 || b < 1e-6) {
     // Degenerate: a segment along the other axis, over the range of the sweep.
-    double lo = INFINITY, hi = -INFINITY;
     const bool bAlongX = b < 1e-6;
-    auto f = [&](double t) { return bAlongX ? std::cos(t) : std::sin(t); };
-    lo = std::min(f(t0), f(t1));
-    hi = std::max(f(t0), f(t1));
-    for (double k = 0; k <= 4; ++k) {
-      const double t = k * PI / 2;
-      for (double tt : {t, t + 2 * PI})
-        if (tt > t0 && tt < t1) lo = std::min(lo, f(tt)), hi = std::max(hi, f(tt));
-    }
+    double lo, hi;
+    gcwalk::CosSinRange(bAlongX, t0, t1, lo, hi);
     Position2 p, q;
     if (bAlongX) {
       p = Position2(c.x + a * lo * cr, c.y + a * lo * sr);
@@ -545,24 +539,9 @@ int GcGrafic::Ellipse2(const Position2& c, double a, double b, double dRotation,
     MoveTo2(p);
     return LineTo2(q);
   }
-  double step = _eDrawMode == E_MODE_XOR ? 0.5 : 0.05;
-  int32_t pix = iWorldToPixels2(std::max(a, b));
-  if (pix < 2) pix = 1;
-  step = std::max(step, (PI / 2) / pix);
-  // The walk gets finer at the tighter ends of the ellipse.
-  double t = t0;
-  MoveTo2(point(t));
-  int res = 0;
-  for (int guard = 0; guard < 1000000; ++guard) {
-    double tm = std::fmod(t, PI);
-    const double L = std::fabs(std::fabs(tm) - PI / 2);
-    t += step / ((PI / 2 - L) * (b / a + 1) + L * (a / b + 1));
-    if (t >= t1) t = t1;
-    res |= LineTo2(point(t));
-    if (res && _ePickMode) return 1;
-    if (t >= t1) break;
-  }
-  return res;
+  MoveTo2(point(t0));
+  return gcwalk::EllipseWalk(a, b, t0, t1, gcwalk::EllipseStep(_eDrawMode == E_MODE_XOR, iWorldToPixels2(std::max(a, b))),
+                             _ePickMode != 0, [&](double t) { return LineTo2(point(t)); });
 }
 
 namespace {

@@ -8,8 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "frame/grafic/grafic/Palette.h"
+#include "kernel/cadkernel/geometry/CamBase.h"
+#include "kernel/syskernel/arithmetic/Matrix.h"
 #include "kernel/syskernel/arithmetic/Vector2.h"
 #include "kernel/syskernel/arithmetic/Vector3.h"
 #include "kernel/syskernel/system/Color.h"
@@ -18,7 +21,8 @@
 class GcSystemData;
 class GcTarget;
 class LineStyleData;
-class Matrix3;
+class Plane3;
+class SolidMaterial;
 class XGrf;
 
 struct GcPoint {
@@ -46,6 +50,27 @@ class GcGrafic {
   virtual ~GcGrafic();
 
   // ---- device primitives (base: nothing, result 0) ----
+  // Adopts a view: the projection is reloaded and the clip-space matrices
+  // recomputed before the next 3D operation.
+  virtual int GcViewSet(const CamBase& rView);
+  virtual void GcProjectionLoad() {}
+  virtual void GcPixelModeRestore() {}
+  virtual int GcLineTo3(const Position3&) { return 0; }
+  virtual int GcSegment3(const Position3&, const Position3&) { return 0; }
+  virtual int GcArc3(const Plane3&, double /*radius*/, double /*start*/, double /*sweep*/) { return 0; }
+  virtual int GcEllipse3(const Plane3&, double /*a*/, double /*b*/, double /*rotation*/, double /*start*/,
+                         double /*sweep*/) {
+    return 0;
+  }
+  virtual int GcTriangle3(const Position3&, const Position3&, const Position3&) { return 0; }
+  virtual int GcFacet3(const Position3* /*points*/, const Vector3* /*normals*/, int32_t /*count*/, XGrf* /*object*/) {
+    return 0;
+  }
+  virtual int GcMaterialSet(const SolidMaterial&, double /*alpha*/) { return 0; }
+  // Outcode of a clip-space point: 1 x low, 2 x high, 4 y low, 8 y high,
+  // 0x10 z near, 0x20 z far.
+  virtual uint8_t eGcOutcode3(const Position3& c) const;
+  virtual int eGcBoxVisible(double, double, double, double, double, double) { return 0; }
   virtual int GcCursorDraw() { return 0; }
   virtual void GcFlush() {}
   virtual void GcFrameDraw(int32_t, int32_t, int32_t, int32_t, int32_t /*width*/, uint32_t /*colour*/, int32_t) {}
@@ -180,6 +205,28 @@ class GcGrafic {
             int32_t iAdvanceCount);
 
   // ---- conversions ----
+  // 3D world primitives.
+  int MoveTo3(const Position3& p);
+  int Line3(const Position3& p1, const Position3& p2);
+  int Segment3Clipped(const Position3& p1, const Position3& p2);
+  int Polygon3(const Position3* pPoints, int32_t iCount, int32_t iFlags, const Vector3* pNormal);
+  int eBoxVisible3(const Position3& p1, const Position3& p2);
+  const Position3& sPos3CurGet() const { return _sPos3Cur; }
+  const CamBase& sViewBase() const { return _sViewBase; }
+  int ViewFieldSizeSet(double dWidth, double dHeight);
+
+  // 3D conversions; the clip-space matrices are recomputed when stale.
+  void MatricesUpdate();
+  const Matrix3& sMat3World2Clip() { MatricesUpdate(); return _sMat3World2Clip; }
+  const Matrix3& sMat3Clip2World() { MatricesUpdate(); return _sMat3Clip2World; }
+  int eParallel() { MatricesUpdate(); return _eParallel; }
+  Position2 sWorldToWindow3(const Position3& p) const;
+  GcPoint sWindowToDevice3(const Position2& p) const;
+  GcPoint sWorldToDevice3(const Position3& p) const { return sWindowToDevice3(sWorldToWindow3(p)); }
+  Position3 sDeviceToWorld3(int32_t x, int32_t y) const;
+  int32_t iWorldToPixels3(double dLength) const;
+  double dPixelsToWorld3(double dPixels) const;
+
   GcPoint sWorldToDevice2(const Position2& p) const;
   Position2 sDeviceToWorld2(int32_t x, int32_t y) const;
   int32_t iWorldToPixels2(double dLength) const;
@@ -235,6 +282,15 @@ class GcGrafic {
   void PatternSkip(double dLength);
   int ArcPolyline(const Position2& c, double dRadius, double dStart, double dEnd, int32_t iSegments, bool bMove);
 
+  // Clip-space clipping of world points: a segment by Cohen-Sutherland with
+  // the outcodes of eGcOutcode3 or by Liang-Barsky against the slabs (both
+  // give the visible part back in world coordinates, false when nothing is
+  // visible); a triangle by Sutherland-Hodgman against the six planes into
+  // at most 16 vertices.
+  bool Clip3CohenSutherland(Position3& p1, Position3& p2);
+  bool Clip3LiangBarsky(Position3& p1, Position3& p2);
+  bool Clip3Triangle(const Position3& p1, const Position3& p2, const Position3& p3, std::vector<Position3>& rOut);
+
   GcSystemData* _pSystemData = nullptr;
   int _eViewUpdate = 1;
   int _eMatricesDirty = 1;
@@ -271,6 +327,9 @@ class GcGrafic {
   int _eNoClip2 = 0;
   LineStyleData* _pLineStyleData = nullptr;
   int32_t _iDimension = 0;
+  CamBase _sViewBase;
+  Position3 _sPos3Cur;
+  Matrix3 _sMat3World2Clip, _sMat3Clip2World;
   int _eSpareFlag = 0, _eNoClip3 = 0;
   int _eParallel = 1;
   double _dClip3ZMin = 0.0, _dClip3ZMax = 1.0;

@@ -4,13 +4,24 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/gdi/GdiTypes.h"
+#include "platform/luminar/Records.h"
 
 // Plain values with the defaults the contexts use without a provider.
 struct GcSettings {
   bool bPolygonOffset = false;  // "UI_POLYGONOFFSET" of the graphic display parameters
   bool bWriteDriverInfo = true;  // the first rendering context of a run writes the driver information
+  // The background of 3D windows: the switch of the display parameters, the
+  // selector of their background policy (1: the policy below) and the policy.
+  bool bBackground = true;
+  int32_t iBackgroundSelector = 0;
+  Luminar::BackGroundEffectPolicy sBackgroundPolicy;
+  // The light model of the display parameters and the lights of the light
+  // manager, loaded with the 3D projection.
+  Luminar::LightModel sLightModel;
+  std::vector<Luminar::OpenGLLight> vecLights;
 };
 
 using GcSettingsProvider = GcSettings (*)();
