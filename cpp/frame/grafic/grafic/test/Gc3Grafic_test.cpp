@@ -15,6 +15,7 @@
 #include "frame/grafic/grafic/PickUtil.h"
 #include "frame/grafic/grafic/XGrf.h"
 #include "frame/grafic/grafic/XGrfPoint.h"
+#include "kernel/syskernel/arithmetic/Plane3.h"
 #include "frame/grafic/grafic/test/ImageTarget.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gl/Wgl.h"
@@ -225,4 +226,128 @@ TEST_F(Gc3GraficTest, PositionMarkerDrawsItsGlyphAtTheProjectedPoint) {
   EXPECT_EQ(t.At(23, 33), RGB(0, 0, 0));
   XGrfMark none(Position3(40, 40, 0), Color(255, 255, 255), 5, 0);  // magnification 0: nothing
   EXPECT_EQ(none.DrawGc3(*g), 0);
+}
+
+namespace {
+
+// A view of 64 x 64 units onto the 64 x 64 pixels, seen from 100 above.
+void ViewOf(Gc3Grafic& g, int32_t eMode) {
+  CamBase v;
+  v.FieldSizeSet(W, H);
+  v.ModeSet(eMode);
+  g.GcViewSet(v);
+}
+
+// Whether a pixel of about the colour (lighting may shade it a little) lies
+// within two pixels of (x, y): OpenGL rasterises a point a row or two away
+// from the rounding of the device conversion.
+bool bNear(ImageTarget& t, int32_t x, int32_t y, COLORREF c) {
+  auto close = [](int a, int b) { return std::abs(a - b) < 64; };
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      if (x + dx < 0 || x + dx >= W || y + dy < 0 || y + dy >= H) continue;
+      const COLORREF p = t.At(x + dx, y + dy);
+      if (close(GetRValue(p), GetRValue(c)) && close(GetGValue(p), GetGValue(c)) && close(GetBValue(p), GetBValue(c)))
+        return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+TEST_F(Gc3GraficTest, SegmentsLandWhereTheViewMapsThem) {
+  for (int32_t eMode : {CamBase::MODE_PARALLEL, CamBase::MODE_PERSPECTIVE}) {
+    ViewOf(*g, eMode);
+    g->GcClear(&black);
+    g->ColorSet(Color(255, 0, 0));
+    EXPECT_EQ(g->Line3(Position3(-16, 8, 0), Position3(16, 8, 20)), 1);
+    EXPECT_EQ(g->Line3(Position3(-100, -8, 0), Position3(100, -8, 0)), 1);  // clipped to the window
+    g->GcFlush();
+    for (const Position3& p : {Position3(-16, 8, 0), Position3(0, 8, 10), Position3(0, -8, 0), Position3(-31, -8, 0)}) {
+      const GcPoint d = g->sWorldToDevice3(p);
+      EXPECT_TRUE(bNear(t, d.x, d.y, RGB(255, 0, 0))) << eMode << ": " << p.x << "," << p.y << " at " << d.x << ","
+                                                      << d.y;
+    }
+    EXPECT_EQ(t.At(32, 50), RGB(0, 0, 0));
+    // Behind the eye nothing is drawn.
+    EXPECT_EQ(g->Line3(Position3(-16, 20, 150), Position3(16, 20, 150)), 0);
+    g->GcPixelModeRestore();
+  }
+}
+
+TEST_F(Gc3GraficTest, TrianglesAreFilledAtTheirDepth) {
+  ViewOf(*g, CamBase::MODE_PARALLEL);
+  const Position3 near[] = {{-20, -20, 10}, {20, -20, 10}, {0, 20, 10}};
+  const Position3 far[] = {{-20, -20, -10}, {20, -20, -10}, {0, 20, -10}};
+  for (bool bNearFirst : {false, true}) {
+    g->GcClear(&black);
+    for (int k = 0; k < 2; ++k) {
+      const bool bNearNow = (k == 0) == bNearFirst;
+      const Position3* p = bNearNow ? near : far;
+      g->ColorSet(bNearNow ? Color(255, 0, 0) : Color(0, 255, 0));
+      EXPECT_EQ(g->GcTriangle3(p[0], p[1], p[2]), 1);
+    }
+    g->GcFlush();
+    EXPECT_TRUE(bNear(t, 32, 33, RGB(255, 0, 0))) << bNearFirst;
+    EXPECT_FALSE(bNear(t, 32, 33, RGB(0, 255, 0))) << bNearFirst;
+    EXPECT_EQ(t.At(2, 2), RGB(0, 0, 0));
+  }
+  // A triangle beside the window is clipped away.
+  EXPECT_EQ(g->GcTriangle3(Position3(40, 40, 0), Position3(50, 40, 0), Position3(45, 50, 0)), 0);
+}
+
+TEST_F(Gc3GraficTest, ArcsWalkTheirPlane) {
+  ViewOf(*g, CamBase::MODE_PARALLEL);
+  g->GcClear(&black);
+  g->ColorSet(Color(255, 255, 255));
+  const Plane3 xy(Position3(0, 0, 0), UnitVec3(0, 0, 1), UnitVec3(1, 0, 0));
+  EXPECT_EQ(g->GcArc3(xy, 20, 0, 360), 1);
+  EXPECT_EQ(g->GcEllipse3(xy, 10, 5, 0, 0, 180), 1);
+  g->GcFlush();
+  for (const Position3& p : {Position3(20, 0, 0), Position3(0, 20, 0), Position3(-20, 0, 0), Position3(0, -20, 0),
+                             Position3(10, 0, 0), Position3(0, 5, 0), Position3(-10, 0, 0)}) {
+    const GcPoint d = g->sWorldToDevice3(p);
+    EXPECT_TRUE(bNear(t, d.x, d.y, RGB(255, 255, 255))) << p.x << "," << p.y;
+  }
+  const GcPoint c = g->sWorldToDevice3(Position3(0, -3, 0));
+  EXPECT_EQ(t.At(c.x, c.y), RGB(0, 0, 0));  // the lower half of the ellipse is not swept
+}
+
+TEST_F(Gc3GraficTest, FrameIsDrawnInsideTheRectangle) {
+  g->GcClear(&black);
+  g->GcFrameDraw(0, 0, W, H, 3, RGB(0, 0, 255), 0);
+  g->GcFlush();
+  // The colour bytes go to OpenGL divided by 256.
+  EXPECT_GE(GetBValue(t.At(1, 1)), 254);
+  EXPECT_GE(GetBValue(t.At(W - 2, H / 2)), 254);
+  EXPECT_GE(GetBValue(t.At(W / 2, H - 2)), 254);
+  EXPECT_EQ(t.At(W / 2, H / 2), RGB(0, 0, 0));
+  EXPECT_EQ(t.At(4, 4), RGB(0, 0, 0));
+}
+
+TEST_F(Gc3GraficTest, ClearAppliesTheBackgroundPolicy) {
+  static const auto provider = []() {
+    GcSettings s;
+    s.iBackgroundSelector = 1;
+    s.sBackgroundPolicy.useGradient = true;
+    s.sBackgroundPolicy.direction = Luminar::BackGroundEffectPolicy::VerticalDown;
+    s.sBackgroundPolicy.first = Luminar::Color{255, 255, 255};
+    s.sBackgroundPolicy.second = Luminar::Color{0, 0, 255};
+    return s;
+  };
+  GcSettingsProviderSet(+provider);
+  g->GcClear(&black);
+  g->GcFlush();
+  const COLORREF top = t.At(W / 2, 1), bottom = t.At(W / 2, H - 2);
+  EXPECT_NE(top, bottom);
+  EXPECT_NE(top, RGB(0, 0, 0));
+  // Without the policy of the settings the window's own one applies, and
+  // without either the plain colour.
+  GcSettingsProviderSet(nullptr);
+  Luminar::BackGroundEffectPolicy own;
+  own.first = Luminar::Color{0, 128, 0};
+  g->BgndPolicySet(own);
+  g->GcClear(&black);
+  g->GcFlush();
+  EXPECT_EQ(GetGValue(t.At(W / 2, H / 2)), 128);
 }
