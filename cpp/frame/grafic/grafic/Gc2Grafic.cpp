@@ -7,6 +7,7 @@
 #include "frame/grafic/grafic/Gc2SystemData.h"
 #include "frame/grafic/grafic/GcSettings.h"
 #include "frame/grafic/grafic/GcTarget.h"
+#include "kernel/syskernel/system/CodePage.h"
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "platform/gdi/Gdi.h"
 
@@ -204,6 +205,40 @@ int Gc2Grafic::GcText(int32_t x, int32_t y, const char* pcText, uint32_t wFlags,
   return 0;
 }
 
+namespace {
+
+// Writes a text with given advances: a short or missing array is completed
+// with the font's own advances of the remaining characters.
+template <class Ch, class Extent, class Out>
+void SpacedTextOut(HDC hdc, const Ch* pText, int32_t n, const int32_t* piAdvances, int32_t iAdvanceCount,
+                   Extent extent, Out out) {
+  std::vector<INT> adv(size_t(n), 0);
+  for (int32_t i = 0; i < n; ++i) {
+    if (piAdvances && i < iAdvanceCount) {
+      adv[size_t(i)] = piAdvances[i];
+    } else {
+      SIZE sz{};
+      extent(hdc, pText + i, 1, &sz);
+      adv[size_t(i)] = sz.cx;
+    }
+  }
+  out(adv.data());
+}
+
+// The extent of a text with the context's font selected.
+template <class Ch, class Extent>
+int TextExtentIn(HDC hdc, HFONT hFont, const Ch* pText, int32_t n, GcSize& rSize, Extent extent) {
+  if (!hdc) return 1;
+  HGDIOBJ hOld = hFont ? SelectObject(hdc, hFont) : nullptr;
+  SIZE sz{};
+  extent(hdc, pText, int(n), &sz);
+  if (hOld) SelectObject(hdc, hOld);
+  rSize = GcSize{sz.cx, sz.cy};
+  return 0;
+}
+
+}  // namespace
+
 int Gc2Grafic::GcTextSpaced(int32_t x, int32_t y, const char* pcText, uint32_t wFlags, uint32_t wAlign,
                             const int32_t* piAdvances, int32_t iAdvanceCount) {
   if (!pcText || !*pcText) return 0;
@@ -211,36 +246,49 @@ int Gc2Grafic::GcTextSpaced(int32_t x, int32_t y, const char* pcText, uint32_t w
   if (!TextBegin(wFlags, wAlign, saved)) return 0;
   HDC hdc = DC;
   const auto n = int32_t(std::strlen(pcText));
-  // Advances missing from a short array are the font's own.
-  std::vector<INT> adv(size_t(n), 0);
-  for (int32_t i = 0; i < n; ++i) {
-    if (piAdvances && i < iAdvanceCount) {
-      adv[size_t(i)] = piAdvances[i];
-    } else {
-      SIZE sz{};
-      GetTextExtentPoint32A(hdc, pcText + i, 1, &sz);
-      adv[size_t(i)] = sz.cx;
-    }
-  }
-  const RECT rc{_i4XClipMin - _i4XDrawMin, _i4YClipMin - _i4YDrawMin, _i4XClipMax - _i4XDrawMin + 1,
-                _i4YClipMax - _i4YDrawMin + 1};
-  ExtTextOutA(hdc, x - _i4XDrawMin, y - _i4YDrawMin, ETO_CLIPPED, &rc, pcText, UINT(n), adv.data());
+  const RECT rc = ClipRectOnDevice();
+  SpacedTextOut(hdc, pcText, n, piAdvances, iAdvanceCount, GetTextExtentPoint32A, [&](const INT* piAdv) {
+    ExtTextOutA(hdc, x - _i4XDrawMin, y - _i4YDrawMin, ETO_CLIPPED, &rc, pcText, UINT(n), piAdv);
+  });
   TextEnd(saved);
   return 0;
+}
+
+int Gc2Grafic::GcTextWide(int32_t x, int32_t y, const char* pcText, uint32_t wFlags, uint32_t wAlign,
+                          const int32_t* piAdvances, int32_t iAdvanceCount) {
+  if (!pcText || !*pcText) return 0;
+  const std::u16string w = WideStringFromUtf8(pcText);
+  if (w.empty()) return 0;
+  uint32_t saved[4];
+  if (!TextBegin(wFlags, wAlign, saved)) return 0;
+  HDC hdc = DC;
+  const auto n = int32_t(w.size());
+  const RECT rc = ClipRectOnDevice();
+  SpacedTextOut(hdc, w.data(), n, piAdvances, iAdvanceCount, GetTextExtentPoint32W, [&](const INT* piAdv) {
+    ExtTextOutW(hdc, x - _i4XDrawMin, y - _i4YDrawMin, ETO_CLIPPED, &rc, w.data(), UINT(n), piAdv);
+  });
+  TextEnd(saved);
+  return 0;
+}
+
+RECT Gc2Grafic::ClipRectOnDevice() const {
+  return RECT{_i4XClipMin - _i4XDrawMin, _i4YClipMin - _i4YDrawMin, _i4XClipMax - _i4XDrawMin + 1,
+              _i4YClipMax - _i4YDrawMin + 1};
 }
 
 int Gc2Grafic::GcTextExtent(const char* pcText, GcSize& rSize) {
   if (!pcText) return 1;
   rSize = GcSize{};
   if (!*pcText) return 0;
-  HDC hdc = DC;
-  if (!hdc) return 1;
-  HGDIOBJ hOld = pSys()->hFont() ? SelectObject(hdc, pSys()->hFont()) : nullptr;
-  SIZE sz{};
-  GetTextExtentPoint32A(hdc, pcText, int(std::strlen(pcText)), &sz);
-  if (hOld) SelectObject(hdc, hOld);
-  rSize = GcSize{sz.cx, sz.cy};
-  return 0;
+  return TextExtentIn(DC, pSys()->hFont(), pcText, int32_t(std::strlen(pcText)), rSize, GetTextExtentPoint32A);
+}
+
+int Gc2Grafic::GcTextExtentWide(const char* pcText, GcSize& rSize) {
+  if (!pcText) return 1;
+  rSize = GcSize{};
+  const std::u16string w = WideStringFromUtf8(pcText);
+  if (w.empty()) return 0;
+  return TextExtentIn(DC, pSys()->hFont(), w.data(), int32_t(w.size()), rSize, GetTextExtentPoint32W);
 }
 
 int Gc2Grafic::GcChar(int32_t x, int32_t y, char c) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/grafic/grafic/GcGrafic.h"
+#include "platform/gdi/GdiTypes.h"
 
 class Gc2SystemData;
 
@@ -19,6 +20,9 @@ class Gc2Grafic : public GcGrafic {
   int GcTextSpaced(int32_t x, int32_t y, const char* pcText, uint32_t wFlags, uint32_t wAlign,
                    const int32_t* piAdvances, int32_t iAdvanceCount) override;
   int GcTextExtent(const char* pcText, GcSize& rSize) override;
+  int GcTextWide(int32_t x, int32_t y, const char* pcText, uint32_t wFlags, uint32_t wAlign, const int32_t* piAdvances,
+                 int32_t iAdvanceCount) override;
+  int GcTextExtentWide(const char* pcText, GcSize& rSize) override;
   int GcChar(int32_t x, int32_t y, char c) override;
   int GcMarker(int32_t x, int32_t y, int32_t iIndex, int32_t n) override;
   int GcPaletteSet(const Palette& rPalette) override;
@@ -50,4 +54,6 @@ class Gc2Grafic : public GcGrafic {
   // Text alignment and colours for a text call; false in XOR mode.
   bool TextBegin(uint32_t wFlags, uint32_t wAlign, uint32_t (&aSaved)[4]);
   void TextEnd(const uint32_t (&aSaved)[4]);
+  // The clip rectangle relative to the device context.
+  platform::gdi::RECT ClipRectOnDevice() const;
 };

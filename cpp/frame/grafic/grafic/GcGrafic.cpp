@@ -351,6 +351,19 @@ int GcGrafic::TextExtentOf(const char* pcText, GcSize& rSize) {
   return 0;
 }
 
+int GcGrafic::TextExtentWideOf(const char* pcText, GcSize& rSize) {
+  if (!pcText || !*pcText) return 1;
+  GcTextExtentWide(pcText, rSize);
+  return 0;
+}
+
+int GcGrafic::Text2Wide(int32_t x, int32_t y, const char* pcText, uint32_t wFlags, uint32_t wAlign,
+                        const int32_t* piAdvances, int32_t iAdvanceCount) {
+  if (!pcText || !*pcText) return 0;
+  GcTextWide(x, y, pcText, wFlags, wAlign, piAdvances, iAdvanceCount);
+  return 1;
+}
+
 int GcGrafic::Text2(int32_t x, int32_t y, const char* pcText, uint32_t wFlags, uint32_t wAlign,
                     const int32_t* piAdvances, int32_t iAdvanceCount) {
   if (!pcText || _sFontName.pcStr()[0] == 0) return 0;

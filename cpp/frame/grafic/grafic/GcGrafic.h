@@ -83,6 +83,12 @@ class GcGrafic {
     return 0;
   }
   virtual int GcTextExtent(const char*, GcSize&) { return 0; }
+  // Texts of UTF-8 characters, written as wide characters.
+  virtual int GcTextWide(int32_t, int32_t, const char*, uint32_t, uint32_t, const int32_t* /*advances*/,
+                         int32_t /*advance count*/) {
+    return 0;
+  }
+  virtual int GcTextExtentWide(const char*, GcSize&) { return 0; }
   virtual int GcChar(int32_t, int32_t, char) { return 0; }
   virtual int GcMarker(int32_t, int32_t, int32_t /*index*/, int32_t /*magnification*/) { return 0; }
   virtual int GcSwapBuffers() { return 0; }
@@ -157,6 +163,9 @@ class GcGrafic {
   int SwapIfDoubleBuffered();
   int Text2Plain(int32_t x, int32_t y, const char* pcText, uint32_t wFlags, uint32_t wAlign);
   int TextExtentOf(const char* pcText, GcSize& rSize);
+  int TextExtentWideOf(const char* pcText, GcSize& rSize);
+  int Text2Wide(int32_t x, int32_t y, const char* pcText, uint32_t wFlags, uint32_t wAlign, const int32_t* piAdvances,
+                int32_t iAdvanceCount);
 
   // ---- cursor ----
   int CursorMove(int32_t x, int32_t y);

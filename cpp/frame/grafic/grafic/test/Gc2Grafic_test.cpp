@@ -119,6 +119,35 @@ TEST_F(Gc2GraficTest, TextsAreNotDrawnInXor) {
   EXPECT_GT(sz.cy, 10);
 }
 
+TEST_F(Gc2GraficTest, WideTextsAreWrittenAsTheirCharacters) {
+  g.FontSet("DejaVu Sans", 200, 0, 400, 0, 0);
+  GcSize one, two;
+  EXPECT_EQ(g.TextExtentWideOf("\u03a9", one), 0);  // one Greek capital omega: two bytes of UTF-8
+  EXPECT_EQ(g.TextExtentWideOf("\u03a9\u03a9", two), 0);
+  EXPECT_GT(one.cx, 4);
+  EXPECT_EQ(two.cx, 2 * one.cx);
+  EXPECT_EQ(two.cy, one.cy);
+  GcSize none{7, 7};
+  EXPECT_EQ(g.TextExtentWideOf("", none), 1);
+  EXPECT_EQ(g.GcTextExtentWide("", none), 0);
+  EXPECT_EQ(none.cx, 0);
+  const auto blank = t.Pixels();
+  EXPECT_EQ(g.Text2Wide(20, 60, "", 0, 0x10, nullptr, 0), 0);
+  EXPECT_EQ(t.Pixels(), blank);
+  // Given advances place the characters: the second omega far to the right.
+  const int32_t adv[] = {100, 10};
+  EXPECT_EQ(g.Text2Wide(20, 60, "\u03a9\u03a9", 0, 0x10, adv, 2), 1);
+  auto inked = [&](int32_t x0, int32_t x1) {
+    for (int32_t x = x0; x < x1; ++x)
+      for (int32_t y = 30; y < 70; ++y)
+        if (t.At(x, y) != RGB(255, 255, 255)) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(20, 20 + one.cx));
+  EXPECT_FALSE(inked(20 + one.cx + 2, 118));
+  EXPECT_TRUE(inked(120, 120 + one.cx));
+}
+
 TEST_F(Gc2GraficTest, MarkersAndPixelsUseThePenColour) {
   g.Marker2(Position2(30, 69), 5, 1);  // plus: device (30, 30)
   EXPECT_EQ(t.At(30, 30), RGB(200, 30, 40));
