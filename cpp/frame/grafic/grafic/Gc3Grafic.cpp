@@ -14,6 +14,7 @@
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "platform/gl/Wgl.h"
 #include "platform/luminar/Canvas.h"
+#include "platform/luminar/OpenGL.h"
 #include "platform/luminar/Scene.h"
 
 namespace gl = platform::gl;
@@ -111,12 +112,25 @@ void Gc3Grafic::ClipPlanesDisable() {
   for (int i = 0; i < 6; ++i) glDisable(GLenum(GL_CLIP_PLANE0 + i));
 }
 
+std::vector<std::array<double, 4>> Gc3Grafic::vecClipPlanesInEffect() const {
+  std::vector<std::array<double, 4>> v;
+  if (!_vecClipPlanes.empty()) {
+    for (const ClipPlaneRec& r : _vecClipPlanes)
+      if (!r.pActive || *r.pActive) v.push_back({r.a, r.b, r.c, r.d});
+  } else {
+    for (const auto& s : rGcProcessState().aClipPlanes)
+      if (s.pOwner) v.push_back({s.adPlane[0], s.adPlane[1], s.adPlane[2], s.adPlane[3]});
+  }
+  if (v.size() > 6) v.resize(6);
+  return v;
+}
+
 void Gc3Grafic::ClipPlanesEnable() {
-  const auto& slots = rGcProcessState().aClipPlanes;
+  // The constant is raised a little, so that what lies in the plane stays.
+  ClipPlanesDisable();
   int k = 0;
-  for (const auto& s : slots) {
-    if (!s.pOwner) continue;
-    const double eq[4] = {s.adPlane[0], s.adPlane[1], s.adPlane[2], s.adPlane[3] + 0.01};
+  for (const auto& p : vecClipPlanesInEffect()) {
+    const double eq[4] = {p[0], p[1], p[2], p[3] + 0.01};
     glClipPlane(GLenum(GL_CLIP_PLANE0 + k), eq);
     glEnable(GLenum(GL_CLIP_PLANE0 + k));
     ++k;
@@ -235,7 +249,7 @@ int Gc3Grafic::GcTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
   glVertex3d(x2 - _i4XDrawMin, y2 - _i4YDrawMin, 0);
   glVertex3d(x3 - _i4XDrawMin, y3 - _i4YDrawMin, 0);
   PrimitiveSwitch(0xFFFF);
-  if (!bAnyClipPlane()) glEnable(GL_CULL_FACE);
+  if (!bClipPlanesInEffect()) glEnable(GL_CULL_FACE);
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
   XorEnd();
   return 1;
@@ -273,7 +287,7 @@ void Gc3Grafic::ListStateReset() {
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  if (bAnyClipPlane())
+  if (bClipPlanesInEffect())
     glDisable(GL_CULL_FACE);
   else
     glEnable(GL_CULL_FACE);
@@ -414,7 +428,7 @@ int Gc3Grafic::GcPickEnd() {
 
 void Gc3Grafic::GcObjectBegin(XGrf* pObject, uint32_t wKind, uint32_t wCulling) {
   if (!GcMakeCurrent()) return;
-  if (bAnyClipPlane()) wCulling = 16;
+  if (bClipPlanesInEffect()) wCulling = 16;
   if (int32_t(wCulling) != _iCulling) {
     PrimitiveSwitch(0xFFFF);
     _iCulling = int32_t(wCulling);
@@ -474,8 +488,35 @@ int Gc3Grafic::GcPoint3Raw(double x, double y, double z) {
 }
 
 bool Gc3Grafic::Render(bool bMakeCurrent) {
+  if (!_pCanvas) return false;
+  // The scene gets the planes in effect with the constant lowered a little,
+  // and one clip-plane material per plane while the library has six.
+  std::vector<Luminar::ClipPlane> vecPlanes;
+  for (const auto& p : vecClipPlanesInEffect()) {
+    Luminar::ClipPlane c;
+    c.a = p[0], c.b = p[1], c.c = p[2], c.d = p[3] - 0.01;
+    vecPlanes.push_back(c);
+  }
+  std::vector<Luminar::Material> vecMaterials;
+  const std::vector<Luminar::Material> vecLibrary = Luminar::OpenGL::ClipPlaneMaterials();
+  if (vecLibrary.size() >= 6) vecMaterials.assign(vecLibrary.begin(), vecLibrary.begin() + long(vecPlanes.size()));
   if (bMakeCurrent && !GcMakeCurrent()) return false;
-  return _pCanvas && _pCanvas->Render();
+  PrimitiveSwitch(0xFFFF);
+  GLint iBuffer = GL_BACK;
+  glGetIntegerv(GL_DRAW_BUFFER, &iBuffer);
+  const bool bSwitched = iBuffer == GL_FRONT;
+  if (bSwitched) {
+    glDrawBuffer(GL_BACK);
+    BackgroundClear(_sColorBg);
+  }
+  Luminar::Scene scene = _pCanvas->SceneGet();
+  scene.UpdateClipPlanes(vecPlanes, vecMaterials);
+  const bool bDone = _pCanvas->Render();
+  if (bSwitched) {
+    GcSwapBuffers();
+    glDrawBuffer(GL_FRONT);
+  }
+  return bDone;
 }
 
 void Gc3Grafic::SceneSet(const Luminar::Scene& rScene) {

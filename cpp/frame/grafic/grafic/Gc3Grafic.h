@@ -5,6 +5,7 @@
 // library.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -80,6 +81,26 @@ class Gc3Grafic : public GcGrafic {
   static void ClipPlanesReset();
   static bool bAnyClipPlane();
 
+  // The context's own clip planes: a x + b y + c z + d >= 0 is kept while the
+  // plane's active flag (none: always) is set. When there are any, they
+  // replace the process-wide slots for this context.
+  struct ClipPlaneRec {
+    double a = 0, b = 0, c = 0, d = 0;
+    const uint8_t* pActive = nullptr;
+  };
+  void ClipPlanesSet(const std::vector<ClipPlaneRec>& vecPlanes) { _vecClipPlanes = vecPlanes; }
+  // Whether any clip plane applies to this context.
+  bool bClipPlanesInEffect() const { return !_vecClipPlanes.empty() || bAnyClipPlane(); }
+  // The equations of the planes in effect.
+  std::vector<std::array<double, 4>> vecClipPlanesInEffect() const;
+
+  // The image of a texture source as a textured quadrilateral.
+  int GcImage3(const char* pcSource, const Position3& p1, const Position3& p2, const Position3& p3,
+               const Position3& p4);
+  // A vertex with its texture coordinate (scaled by the texture factors).
+  int GcVertex3Tex(double nx, double ny, double nz, double x, double y, double z, double u, double v);
+  void TexScaleSet(double dU, double dV) { _dTexScaleU = dU, _dTexScaleV = dV; }
+
   // Deletes the display lists of an object in every 3D context (called when
   // the display object dies).
   static void ObjectListsForget(uint64_t iKey);
@@ -106,4 +127,6 @@ class Gc3Grafic : public GcGrafic {
   bool _bNamePushed = false;
   XGrf* _pNamedObject = nullptr;
   int32_t _iCulling = -1;
+  double _dTexScaleV = 0, _dTexScaleU = 0;
+  std::vector<ClipPlaneRec> _vecClipPlanes;
 };

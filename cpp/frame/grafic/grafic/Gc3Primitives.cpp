@@ -14,6 +14,7 @@
 #include "frame/grafic/grafic/GcSettings.h"
 #include "frame/grafic/grafic/GcWalk.h"
 #include "frame/grafic/grafic/LineStyle.h"
+#include "frame/grafic/grafic/TextureRegistry.h"
 #include "kernel/syskernel/arithmetic/Plane3.h"
 #include "kernel/syskernel/system/Material.h"
 #include "platform/luminar/OpenGL.h"
@@ -95,7 +96,7 @@ void Gc3Grafic::GcProjectionLoad() {
     Luminar::OpenGL::SetLights(settings.vecLights, 2);
     s->_eLightsDirty = 0;
   }
-  if (!bAnyClipPlane()) {
+  if (!bClipPlanesInEffect()) {
     ClipPlanesDisable();
     glEnable(GL_CULL_FACE);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
@@ -321,7 +322,7 @@ int Gc3Grafic::GcTriangle3(const Position3& p1, const Position3& p2, const Posit
     glVertex3d(poly[k + 1].x, poly[k + 1].y, poly[k + 1].z);
   }
   PrimitiveSwitch(0xFFFF);
-  if (!bAnyClipPlane()) glEnable(GL_CULL_FACE);
+  if (!bClipPlanesInEffect()) glEnable(GL_CULL_FACE);
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
   XorEnd();
   return 1;
@@ -445,4 +446,45 @@ void Gc3Grafic::BackgroundClear(const Color& c) {
   }
   glClearColor(c.w1Red() / 255.0f, c.w1Green() / 255.0f, c.w1Blue() / 255.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+int Gc3Grafic::GcVertex3Tex(double nx, double ny, double nz, double x, double y, double z, double u, double v) {
+  if (eAppliedMode() != E_MODE_COPY) glTexCoord2f(GLfloat(u * _dTexScaleU), GLfloat(v * _dTexScaleV));
+  GcVertex3(nx, ny, nz, x, y, z);
+  return 0;
+}
+
+int Gc3Grafic::GcImage3(const char* pcSource, const Position3& p1, const Position3& p2, const Position3& p3,
+                        const Position3& p4) {
+  if (_ePickMode) return GcTriangle3(p1, p2, p3) || GcTriangle3(p1, p3, p4) ? 1 : 0;
+  if (!pcSource || !GcMakeCurrent()) return 0;
+  uint32_t iTexture = 0;
+  double v = 0, u = 0;
+  if (!TextureRegistryGet().TextureGet(pcSource, iTexture, v, u) || !iTexture) return 0;
+  ProjectionEnsure();
+  PrimitiveSwitch(0xFFFF);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+  glBindTexture(GL_TEXTURE_2D, iTexture);
+  glDisable(GL_TEXTURE_GEN_S);
+  glDisable(GL_TEXTURE_GEN_T);
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glBegin(GL_QUADS);
+  glTexCoord2d(0, 0);
+  glVertex3d(p1.x, p1.y, p1.z);
+  glTexCoord2d(0, v);
+  glVertex3d(p2.x, p2.y, p2.z);
+  glTexCoord2d(u, v);
+  glVertex3d(p3.x, p3.y, p3.z);
+  glTexCoord2d(u, 0);
+  glVertex3d(p4.x, p4.y, p4.z);
+  glEnd();
+  glDisable(GL_TEXTURE_2D);
+  if (!bClipPlanesInEffect()) glEnable(GL_CULL_FACE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  return 1;
 }

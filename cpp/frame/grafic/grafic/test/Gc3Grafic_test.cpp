@@ -351,3 +351,57 @@ TEST_F(Gc3GraficTest, ClearAppliesTheBackgroundPolicy) {
   g->GcFlush();
   EXPECT_EQ(GetGValue(t.At(W / 2, H / 2)), 128);
 }
+
+TEST_F(Gc3GraficTest, OwnClipPlanesCutDrawingAndReachTheScene) {
+  ViewOf(*g, CamBase::MODE_PARALLEL);
+  uint8_t bActive = 1;
+  g->ClipPlanesSet({{1, 0, 0, 0, &bActive}});  // keeps x >= 0
+  EXPECT_TRUE(g->bClipPlanesInEffect());
+  g->GcClear(&black);
+  g->ColorSet(Color(255, 0, 0));
+  g->Line3(Position3(-20, 0, 0), Position3(20, 0, 0));
+  g->GcFlush();
+  const GcPoint l = g->sWorldToDevice3(Position3(-10, 0, 0)), r = g->sWorldToDevice3(Position3(10, 0, 0));
+  EXPECT_FALSE(bNear(t, l.x, l.y, RGB(255, 0, 0)));
+  EXPECT_TRUE(bNear(t, r.x, r.y, RGB(255, 0, 0)));
+  // The render scene gets the plane with its constant lowered.
+  EXPECT_TRUE(g->Render(true));
+  ASSERT_EQ(scene.ClipPlanes().size(), 1u);
+  EXPECT_EQ(scene.ClipPlanes()[0].a, 1.0);
+  EXPECT_NEAR(scene.ClipPlanes()[0].d, -0.01, 1e-12);
+  // An inactive plane cuts nothing.
+  bActive = 0;
+  g->GcViewSet(g->sViewBase());
+  g->GcClear(&black);
+  g->Line3(Position3(-20, 0, 0), Position3(20, 0, 0));
+  g->GcFlush();
+  EXPECT_TRUE(bNear(t, l.x, l.y, RGB(255, 0, 0)));
+  g->ClipPlanesSet({});
+  EXPECT_FALSE(g->bClipPlanesInEffect());
+}
+
+TEST_F(Gc3GraficTest, ImageDrawnAsATexturedQuadrilateral) {
+  const std::string sDir = ::testing::TempDir() + "grafic_quad_" + std::to_string(::getpid());
+  std::filesystem::create_directories(sDir);
+  const std::string sPath = sDir + "/green.png";
+  ImageData img;
+  img.iWidth = 16, img.iHeight = 16, img.bColor = true;
+  for (int i = 0; i < 16 * 16; ++i) img.aPixels.insert(img.aPixels.end(), {0, 200, 0});
+  ASSERT_TRUE(ImageWrite(sPath, img));
+  ViewOf(*g, CamBase::MODE_PARALLEL);
+  g->GcClear(&black);
+  const Position3 a(-20, -20, 0), b(-20, 20, 0), c(20, 20, 0), d(20, -20, 0);
+  EXPECT_EQ(g->GcImage3(sPath.c_str(), a, b, c, d), 1);
+  g->GcFlush();
+  EXPECT_EQ(t.At(32, 32), RGB(0, 200, 0));
+  EXPECT_EQ(t.At(2, 2), RGB(0, 0, 0));
+  EXPECT_EQ(g->GcImage3((sDir + "/missing.png").c_str(), a, b, c, d), 0);
+  // In pick mode the quadrilateral decides the hit.
+  g->ClipRectSet(30, 30, 34, 34);
+  g->PickModeSet(1);
+  EXPECT_EQ(g->GcImage3(sPath.c_str(), a, b, c, d), 1);
+  g->ClipRectSet(0, 0, 3, 3);
+  EXPECT_EQ(g->GcImage3(sPath.c_str(), a, b, c, d), 0);
+  g->PickModeSet(0);
+  std::filesystem::remove_all(sDir);
+}
