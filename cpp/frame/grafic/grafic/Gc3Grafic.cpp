@@ -273,6 +273,7 @@ int Gc3Grafic::GcMarker(int32_t x, int32_t y, int32_t iIndex, int32_t n) {
 
 int Gc3Grafic::GcChar(int32_t x, int32_t y, char c) {
   if (eAppliedMode() == E_MODE_XOR || !pSys() || !pSys()->iFontListBase() || !GcMakeCurrent()) return 0;
+  PrimitiveSwitch(0xFFFF);
   glRasterPos2i(x, y);
   glPushAttrib(GL_LIST_BIT);
   glListBase(pSys()->iFontListBase() - 32);
@@ -555,18 +556,25 @@ bool Gc3Grafic::bAnyClipPlane() {
 }
 
 int Gc3Grafic::GcMarker3(const Position3& p, int32_t iIndex, int32_t n) {
-  if (!GcMakeCurrent()) return 0;
+  if (_ePickMode) {
+    const GcPoint d = sWorldToDevice3(p);
+    return DevMarker(d.x, d.y, iIndex, n);
+  }
+  return GcMarker3Raster(p.x, p.y, p.z, iIndex, n);
+}
+
+int Gc3Grafic::GcMarker3Raster(double px, double py, double pz, int32_t iIndex, int32_t n) {
+  if (iIndex < 0 || iIndex > 8 || n < 1 || !GcMakeCurrent()) return 0;
   GLdouble mv[16], pr[16], wx = 0, wy = 0, wz = 0;
   GLint vp[4];
   glGetDoublev(GL_MODELVIEW_MATRIX, mv);
   glGetDoublev(GL_PROJECTION_MATRIX, pr);
   glGetIntegerv(GL_VIEWPORT, vp);
-  if (!gluProject(p.x, p.y, p.z, mv, pr, vp, &wx, &wy, &wz)) return 0;
+  if (!gluProject(px, py, pz, mv, pr, vp, &wx, &wy, &wz)) return 0;
   const auto x = int32_t(std::floor(wx)) + _i4XDrawMin;
   const auto y = int32_t(std::floor(vp[1] + vp[3] - wy)) + _i4YDrawMin;
-  if (_ePickMode) return DevMarker(x, y, iIndex, n);
-  if (n < 1) return 0;
   // The glyph in pixels, the 3D matrices kept around it.
+  PrimitiveSwitch(0xFFFF);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
@@ -574,10 +582,43 @@ int Gc3Grafic::GcMarker3(const Position3& p, int32_t iIndex, int32_t n) {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  const int r = GcMarker(x, y, iIndex, n);
+  int r = 1;
+  if (glIsEnabled(GL_MULTISAMPLE)) {
+    // With multisampling one round point stands for the glyph.
+    XorBegin();
+    glEnable(GL_POINT_SMOOTH);
+    glPointSize(GLfloat(8 * n));
+    glBegin(GL_POINTS);
+    glVertex3d(x - _i4XDrawMin + 0.5, y - _i4YDrawMin + 0.5, 0);
+    glEnd();
+    glPointSize(1);
+    glDisable(GL_POINT_SMOOTH);
+    XorEnd();
+  } else {
+    r = GcMarker(x, y, iIndex, n);
+  }
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   return r;
+}
+
+int Gc3Grafic::GcChar3(const Position3& p, char c) {
+  if (_ePickMode) {
+    const GcPoint d = sWorldToDevice3(p);
+    return CharClipped(d.x, d.y, c);
+  }
+  return GcChar3Raster(p, c);
+}
+
+int Gc3Grafic::GcChar3Raster(const Position3& p, char c) {
+  if (eAppliedMode() == E_MODE_XOR || !pSys() || !pSys()->iFontListBase() || !GcMakeCurrent()) return 0;
+  PrimitiveSwitch(0xFFFF);
+  glRasterPos3d(p.x, p.y, p.z);
+  glPushAttrib(GL_LIST_BIT);
+  glListBase(pSys()->iFontListBase() - 32);
+  glCallLists(1, GL_UNSIGNED_BYTE, &c);
+  glPopAttrib();
+  return 1;
 }

@@ -68,6 +68,9 @@ class Gc3Grafic : public GcGrafic {
   // The window's own background policy for the clears.
   void BgndPolicySet(const Luminar::BackGroundEffectPolicy& rPolicy);
   int GcMarker3(const Position3& p, int32_t iIndex, int32_t n) override;
+  int GcMarker3Raster(double x, double y, double z, int32_t iIndex, int32_t n) override;
+  int GcChar3(const Position3& p, char c) override;
+  int GcChar3Raster(const Position3& p, char c) override;
 
   // Renders the scene through the canvas (the clip planes passed on).
   bool Render(bool bMakeCurrent);

@@ -130,6 +130,9 @@ class GcGrafic {
   virtual int GcPoint3(const Position3&) { return 0; }
   // 3D: a point marker of fixed screen size at a projected position.
   virtual int GcMarker3(const Position3&, int32_t /*index*/, int32_t /*magnification*/) { return 0; }
+  virtual int GcMarker3Raster(double, double, double, int32_t /*index*/, int32_t /*magnification*/) { return 0; }
+  virtual int GcChar3(const Position3&, char) { return 0; }
+  virtual int GcChar3Raster(const Position3&, char) { return 0; }
 
   // ---- rectangles and windows ----
   int ViewPortSet(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

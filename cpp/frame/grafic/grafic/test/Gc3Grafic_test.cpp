@@ -405,3 +405,20 @@ TEST_F(Gc3GraficTest, ImageDrawnAsATexturedQuadrilateral) {
   g->PickModeSet(0);
   std::filesystem::remove_all(sDir);
 }
+
+TEST_F(Gc3GraficTest, PickedCharactersAndMarkersGoByTheirDevicePoint) {
+  ViewOf(*g, CamBase::MODE_PARALLEL);
+  const Position3 p(0, 0, 0);
+  const GcPoint d = g->sWorldToDevice3(p);
+  const auto blank = t.Pixels();
+  g->PickModeSet(1);
+  g->ClipRectSet(d.x - 20, d.y - 20, d.x + 20, d.y + 20);
+  EXPECT_EQ(g->GcChar3(p, 'A'), 1);
+  EXPECT_EQ(g->GcMarker3(p, 0, 1), 1);
+  g->ClipRectSet(0, 0, 5, 5);
+  EXPECT_EQ(g->GcChar3(p, 'A'), 0);
+  EXPECT_EQ(g->GcMarker3(p, 0, 1), 0);
+  g->PickModeSet(0);
+  g->GcFlush();
+  EXPECT_EQ(t.Pixels(), blank);  // picking drew nothing
+}
