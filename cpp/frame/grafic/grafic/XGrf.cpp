@@ -5,6 +5,7 @@
 
 #include "frame/grafic/grafic/Gc3Grafic.h"
 #include "frame/grafic/grafic/PickUtil.h"
+#include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/syskernel/system/XError.h"
 
 namespace {
@@ -190,6 +191,60 @@ int XGrf2::sPlaneSet(const Plane3* pPlane) {
   _oPlane.reset();
   if (pPlane) _oPlane = *pPlane;
   return 0;
+}
+
+int XGrf2::PlaneSet(const XPlane* pPlane) {
+  _oPlane.reset();
+  if (pPlane) _oPlane = Plane3(pPlane->sAnchor(), pPlane->uNormal(), pPlane->uHorizontal(), pPlane->uVertical());
+  return 0;
+}
+
+namespace {
+
+XGrf2::DrawingPlaneHook& DrawingPlaneHookRef() {
+  static XGrf2::DrawingPlaneHook pHook = nullptr;
+  return pHook;
+}
+
+void PlaneMissing(int iLine, const char* pcWhat) {
+  XERROR("cpp\\frame\\grafic\\grafic\\src\\XGrf2", iLine, ErrInternalIllegal, pcWhat);
+}
+
+}  // namespace
+
+void XGrf2::DrawingPlaneHookSet(DrawingPlaneHook pHook) { DrawingPlaneHookRef() = pHook; }
+
+bool XGrf2::bDrawingPlane(Plane3& rPlane) const {
+  const DplListInterface* pList = pOwnerList();
+  if (!pList || !pList->pDrawing() || !DrawingPlaneHookRef()) return false;
+  const XPlane* pPlane = DrawingPlaneHookRef()(pList->pDrawing());
+  if (!pPlane) return false;
+  rPlane = Plane3(pPlane->sAnchor(), pPlane->uNormal(), pPlane->uHorizontal(), pPlane->uVertical());
+  return true;
+}
+
+Plane3 XGrf2::sPlaneGet() const {
+  if (_oPlane) return *_oPlane;
+  Plane3 p;
+  if (bDrawingPlane(p)) return p;
+  PlaneMissing(__LINE__, "XGrf2::sPlaneGet failed");
+  return Plane3();
+}
+
+Position3 XGrf2::sPos3Get(const Position2& q) const {
+  if (_oPlane) return _oPlane->p3ToSpace(q);
+  Plane3 p;
+  if (bDrawingPlane(p)) return p.p3ToSpace(q);
+  PlaneMissing(__LINE__, "XGrf2::sPos3Get failed");
+  return Position3(0, 0, 0);
+}
+
+UnitVec3 XGrf2::sVec3NormalGet() const {
+  if (_oPlane) return _oPlane->uGetNormal();
+  Plane3 p;
+  if (bDrawingPlane(p)) return p.uGetNormal();
+  PlaneMissing(__LINE__, "XGrf2::sVec3NormalGet failed");
+  return UnitVec3(0, 0, 1);
 }
 
 // ---- DplListSimple ----

@@ -20,6 +20,7 @@ class Gc3Grafic;
 class Matrix2;
 class XDrawing;
 class XOpAttGrf;
+class XPlane;
 
 using GrfAttrRec = DisplayModes;
 
@@ -150,14 +151,31 @@ class XGrf2 : public XGrf {
   virtual int eExtent2Get(Position2& rMin, Position2& rMax) const;
   virtual Box2 sBox2() const;
   virtual int sPlaneSet(const Plane3* pPlane);
+  // A plane of the plane object's origin, normal and directions (null: no
+  // plane of its own).
+  virtual int PlaneSet(const XPlane* pPlane);
   virtual int Modify(const Matrix2&) { return 0; }
   virtual int Draw2(Gc2Grafic&, const Matrix2&) { return 0; }
   virtual int Draw(Gc3Grafic&, const Matrix2&) { return 0; }
   virtual bool eLineKind() const { return false; }
 
   const Plane3* pPlane() const { return _oPlane ? &*_oPlane : nullptr; }
+  // The plane of the object: its own, else its drawing's; the XY plane of the
+  // world (reported) when it has neither. The same for a position of the
+  // plane in 3D (the origin when neither) and for the normal ((0, 0, 1)).
+  Plane3 sPlaneGet() const;
+  Position3 sPos3Get(const Position2& p) const;
+  UnitVec3 sVec3NormalGet() const;
+
+  // How display objects reach the plane object of their drawing (filled by
+  // the drawings; without it, and for objects in no drawing, none).
+  using DrawingPlaneHook = const XPlane* (*)(const XDrawing* pDrawing);
+  static void DrawingPlaneHookSet(DrawingPlaneHook pHook);
 
  private:
+  // The plane of the drawing that holds the object; false when none.
+  bool bDrawingPlane(Plane3& rPlane) const;
+
   std::optional<Plane3> _oPlane;
 };
 

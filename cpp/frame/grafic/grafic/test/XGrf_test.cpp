@@ -4,6 +4,8 @@
 
 #include "frame/grafic/grafic/PickUtil.h"
 #include "frame/grafic/grafic/XGrf.h"
+#include "kernel/cadkernel/geometry/GeometryInit.h"
+#include "kernel/cadkernel/geometry/XPlane.h"
 #include "tests/support/TestApplic.h"
 
 using kalvtest::KalvTest;
@@ -89,4 +91,38 @@ TEST_F(XGrfTest, PlotOverrides) {
   EXPECT_EQ(GrfPlotWidthScaleSet(3.78), 0);
   EXPECT_EQ(GrfPlotWidthScaleSet(3.78), 1);
   GrfPlotWidthScaleSet(1.0);
+}
+
+namespace {
+
+const XPlane* PlaneOfDrawing(const XDrawing*) { return XPlane::pStandard(XPlane::PLANE_YZ); }
+
+}  // namespace
+
+TEST_F(XGrfTest, PlaneOfA2DObjectIsItsOwnElseItsDrawings) {
+  if (!bGeometryStarted()) GeometryInit();
+  rApp().bErrorContinue = true;
+  XGrf2 a(nullptr, Color(0, 0, 0));
+  // Neither its own plane nor a drawing: the XY plane, each query reported.
+  EXPECT_EQ(a.sPlaneGet().uGetNormal().z, 1.0);
+  EXPECT_EQ(a.sPos3Get(Position2(2, 3)).z, 0.0);
+  EXPECT_EQ(a.sVec3NormalGet().z, 1.0);
+  EXPECT_EQ(rApp().vErrors.size(), 3u);
+  // In a list of a drawing: the drawing's plane (YZ: x of the plane is y of the world).
+  XGrf2::DrawingPlaneHookSet(PlaneOfDrawing);
+  DplListSimple list(0, reinterpret_cast<XDrawing*>(&a));
+  list.Add(&a);
+  EXPECT_EQ(a.sVec3NormalGet().x, 1.0);
+  const Position3 p = a.sPos3Get(Position2(2, 3));
+  EXPECT_DOUBLE_EQ(p.y, 2.0);
+  EXPECT_DOUBLE_EQ(p.z, 3.0);
+  // Its own plane wins; none again gives the drawing's.
+  a.PlaneSet(XPlane::pStandard(XPlane::PLANE_ZX));
+  EXPECT_EQ(a.sVec3NormalGet().y, -1.0);
+  EXPECT_DOUBLE_EQ(a.sPos3Get(Position2(2, 3)).x, 2.0);
+  a.PlaneSet(nullptr);
+  EXPECT_EQ(a.sVec3NormalGet().x, 1.0);
+  EXPECT_EQ(rApp().vErrors.size(), 3u);
+  list.Remove(&a);
+  XGrf2::DrawingPlaneHookSet(nullptr);
 }
