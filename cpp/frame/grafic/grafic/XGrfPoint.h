@@ -45,6 +45,7 @@ class XGrf2Grid : public XGrf2 {
   int eExtentGet(Position3& rMin, Position3& rMax) const override;
   int eExtent2Get(Position2& rMin, Position2& rMax) const override;
   int DrawGc2(Gc2Grafic& g) override;
+  int DrawGc3(Gc3Grafic& g) override;
   int GcDraw() override { return 1; }
 
   // The coarsening factor for a context: 1, 10, ... 10000, else 100000.
@@ -59,6 +60,13 @@ class XGrf2Grid : public XGrf2 {
   int32_t _eUseWindow = 0;
   int32_t _eStyle = 0;
   double _dCrossWidth = 0, _dCrossHeight = 0;
+
+ private:
+  template <class Pixels>
+  int32_t iCoarseFactorBy(Pixels pixels) const;
+  // Walks the nodes over the area; point and line draw one node or one line.
+  template <class Pixels, class Point, class Line>
+  int DrawNodes(GcGrafic& g, bool bCutToWindow, Pixels pixels, Point point, Line line) const;
 };
 
 // A position shown as a point-marker glyph of fixed screen size.

@@ -422,3 +422,24 @@ TEST_F(Gc3GraficTest, PickedCharactersAndMarkersGoByTheirDevicePoint) {
   g->GcFlush();
   EXPECT_EQ(t.Pixels(), blank);  // picking drew nothing
 }
+
+TEST_F(Gc3GraficTest, GridNodesLieInItsPlane) {
+  ViewOf(*g, CamBase::MODE_PARALLEL);
+  g->GcClear(&black);
+  GrfAttrRec rec;
+  rec._cColor = Color(255, 255, 255);
+  const Plane3 xy(Position3(0, 0, 0), UnitVec3(0, 0, 1), UnitVec3(1, 0, 0));
+  XGrf2Grid grid(Position2(0, 0), Vector2(8, 8), 0, Position2(-16, -16), Position2(16, 16), 0, 0, 0, 0, &xy, rec);
+  g->ColorSet(Color(255, 255, 255));
+  EXPECT_EQ(grid.DrawGc3(*g), 1);
+  g->GcFlush();
+  for (const Position2& p : {Position2(8, 8), Position2(-16, 0), Position2(16, -8)}) {
+    const GcPoint d = g->sWorldToDevice3(Position3(p.x, p.y, 0));
+    EXPECT_TRUE(bNear(t, d.x, d.y, RGB(255, 255, 255))) << p.x << "," << p.y;
+  }
+  const GcPoint off = g->sWorldToDevice3(Position3(4, 4, 0));
+  EXPECT_EQ(t.At(off.x, off.y), RGB(0, 0, 0));
+  // Nodes 2 pixels apart are too dense: nothing unless coarse grids show.
+  XGrf2Grid fine(Position2(0, 0), Vector2(2, 2), 0, Position2(-16, -16), Position2(16, 16), 0, 0, 0, 0, &xy, rec);
+  EXPECT_EQ(fine.DrawGc3(*g), 0);
+}
