@@ -5,16 +5,43 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "frame/grafic/grafic/GcSettings.h"
 #include "frame/grafic/grafic/GcTarget.h"
 #include "kernel/syskernel/system/DebugPrint.h"
+#include "kernel/syskernel/system/LogStreams.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gl/Wgl.h"
 #include "platform/luminar/OpenGL.h"
 
 namespace gdi = platform::gdi;
 namespace gl = platform::gl;
+
+namespace {
+
+// Writes what the driver offers into the event journal, with the OpenGL
+// error state after each line.
+void DriverInfoWrite() {
+  auto line = [](const std::string& s) { LogStreams::Write(JOURNAL_EVENT, s.c_str()); };
+  auto text = [](const GLubyte* p) { return std::string(p ? reinterpret_cast<const char*>(p) : ""); };
+  auto checked = [&](const std::string& s) {
+    line(s);
+    const GLenum e = glGetError();
+    if (e != GL_NO_ERROR)
+      line("ERROR: ( No " + std::to_string(e) + " ) : " + text(gluErrorString(e)));
+  };
+  line("\n------------------GL-Information----------------------\n");
+  checked("VENDOR        :" + text(glGetString(GL_VENDOR)));
+  checked("RENDERER      :" + text(glGetString(GL_RENDERER)));
+  checked("VERSION       :" + text(glGetString(GL_VERSION)));
+  checked("EXTENSIONS    :" + text(glGetString(GL_EXTENSIONS)));
+  checked("GLU_VERSION   :" + text(gluGetString(GLU_VERSION)));
+  checked("GLU_EXTENSIONS:" + text(gluGetString(GLU_EXTENSIONS)));
+  line("\n------------------------------------------------------\n");
+}
+
+}  // namespace
 
 Gc3SystemData::Gc3SystemData(GcTarget* pTarget, const Color& c1, const Color& c2, bool bCreate)
     : GcSystemData(pTarget, c1, c2, 1) {
@@ -42,6 +69,8 @@ Gc3SystemData::Gc3SystemData(GcTarget* pTarget, const Color& c1, const Color& c2
   } else {
     glDisable(0x809D);
   }
+  if (st.bDriverInfoPending && GcSettingsGet().bWriteDriverInfo) DriverInfoWrite();
+  st.bDriverInfoPending = false;
   glDisable(GL_ALPHA_TEST);
   bool bClip = false;
   for (const auto& slot : st.aClipPlanes) bClip |= slot.pOwner != nullptr;

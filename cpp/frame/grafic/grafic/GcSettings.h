@@ -46,6 +46,8 @@ struct GcProcessState {
   // The device and rendering context made current last by a 3D context.
   void* pCurrentDC = nullptr;
   void* pCurrentRC = nullptr;
+  // The first rendering context of a run writes the driver information.
+  bool bDriverInfoPending = true;
   // The view rectangle and device context of the last pixel projection.
   int32_t aiViewPort[4] = {0, 0, 0, 0};
   void* pViewPortDC = nullptr;

@@ -21,6 +21,9 @@
 #include "platform/gl/Wgl.h"
 #include "platform/luminar/OpenGL.h"
 #include "platform/luminar/Scene.h"
+#include "kernel/syskernel/system/LogStreams.h"
+#include "kernel/syskernel/system/Logger.h"
+#include "tests/support/TestApplic.h"
 
 using namespace platform::gdi;
 
@@ -442,4 +445,29 @@ TEST_F(Gc3GraficTest, GridNodesLieInItsPlane) {
   // Nodes 2 pixels apart are too dense: nothing unless coarse grids show.
   XGrf2Grid fine(Position2(0, 0), Vector2(2, 2), 0, Position2(-16, -16), Position2(16, 16), 0, 0, 0, 0, &xy, rec);
   EXPECT_EQ(fine.DrawGc3(*g), 0);
+}
+
+class Gc3DriverInfoTest : public kalvtest::KalvTest {};
+
+TEST_F(Gc3DriverInfoTest, OnlyTheFirstContextOfARunWritesIt) {
+  GcProcessStateReset();
+  if (!Luminar::OpenGL::bAvailable()) GTEST_SKIP() << "no OpenGL";
+  Logger::rGetLogger("LogStreams.Event").eSetLevel(LOG_FINE);
+  kalvtest::JournalCapture journal;
+  LogStreams::pInstance();
+  {
+    Luminar::Scene scene;
+    GlImageTarget t1, t2;
+    Gc3Grafic g1(scene, &t1);
+    Gc3Grafic g2(scene, &t2);
+  }
+  platform::gl::wglMakeCurrent(nullptr, nullptr);
+  int iVendor = 0, iFrame = 0;
+  for (const std::string& s : journal.Lines()) {
+    iVendor += s.find("E: VENDOR        :") != std::string::npos;
+    iFrame += s.find("GL-Information") != std::string::npos;
+  }
+  EXPECT_EQ(iVendor, 1);
+  EXPECT_EQ(iFrame, 1);
+  GcProcessStateReset();
 }
