@@ -465,12 +465,18 @@ int Gc3Grafic::GcSegment3Raw(double x1, double y1, double z1, double x2, double 
     return 0;
   }
   if (!GcMakeCurrent()) return 0;
+  if (_w2StipplePattern) {
+    PrimitiveSwitch(0xFFFF);
+    glLineStipple(_i4StippleFactor, _w2StipplePattern);
+    glEnable(GL_LINE_STIPPLE);
+  }
   XorBegin();
   PrimitiveSwitch(GL_LINES);
   glVertex3d(x1, y1, z1);
   glVertex3d(x2, y2, z2);
   PrimitiveSwitch(0xFFFF);
   XorEnd();
+  if (_w2StipplePattern) glDisable(GL_LINE_STIPPLE);
   return 1;
 }
 
@@ -621,4 +627,38 @@ int Gc3Grafic::GcChar3Raster(const Position3& p, char c) {
   glCallLists(1, GL_UNSIGNED_BYTE, &c);
   glPopAttrib();
   return 1;
+}
+
+void Gc3Grafic::Dump(const char* pcTitle) const {
+  if (pcTitle) {
+    DebugPrintf("%s", pcTitle);
+    DebugPrintIndent();
+  }
+  const CamBase& v = _sViewBase;
+  DebugPrintf("# Gc3Grafic");
+  DebugPrintf("Target = '%f,%f,%f'", v.sPos3Target().x, v.sPos3Target().y, v.sPos3Target().z);
+  DebugPrintf("Eye = '%f,%f,%f'", v.sPos3Eye().x, v.sPos3Eye().y, v.sPos3Eye().z);
+  DebugPrintf("_sViewBase.dViewDist = '%f'", v.dViewDist());
+  DebugPrintf("_sViewBase.dPersDist = '%f'", v.dPersDist());
+  DebugPrintf("_sViewBase.dClipFront = '%f'", v.dClipFront());
+  DebugPrintf("_sViewBase.dClipBack = '%f'", v.dClipBack());
+  DebugPrintf("_sViewBase.dFieldWidth = '%f'", v.dFieldWidth());
+  DebugPrintf("_sViewBase.dFieldHeight = '%f'", v.dFieldHeight());
+  DebugPrintf("_sViewBase.dScale = '%f'", v.dScale());
+  _sMat3World2Clip.Dump("_sMat3World2Clip");
+  _sMat3Clip2World.Dump("_sMat3Clip2World");
+  DebugPrintf("_dClip3ZMin    ='%f'", _dClip3ZMin);
+  DebugPrintf("_dClip3ZMax    ='%f'", _dClip3ZMax);
+  DebugPrintf("_dXWin3Min    ='%f'", _dXWin3Min);
+  DebugPrintf("_dYWin3Min    ='%f'", _dYWin3Min);
+  DebugPrintf("_dXWin3Max    ='%f'", _dXWin3Max);
+  DebugPrintf("_dYWin3Max    ='%f'", _dYWin3Max);
+  DebugPrintf("_dXWin3Size    ='%f'", _dXWin3Size);
+  DebugPrintf("_dYWin3Size    ='%f'", _dYWin3Size);
+  DebugPrintf("_eViewUpdate    ='%i'", _eViewUpdate);
+  GcGrafic::Dump(nullptr);
+  if (pcTitle) {
+    DebugPrintUnindent();
+    DebugPrintf("%s", "");
+  }
 }

@@ -101,7 +101,11 @@ class Gc3Grafic : public GcGrafic {
   int GcImage3(const char* pcSource, const Position3& p1, const Position3& p2, const Position3& p3,
                const Position3& p4);
   // A vertex with its texture coordinate (scaled by the texture factors).
-  int GcVertex3Tex(double nx, double ny, double nz, double x, double y, double z, double u, double v);
+  int GcVertex3Tex(double nx, double ny, double nz, double x, double y, double z, double u, double v) override;
+  // The OpenGL line stipple of 3D segments (pattern 0: none; software
+  // dashing is not applied while one is set).
+  void StippleSet(uint16_t w2Pattern, int32_t iFactor) { _w2StipplePattern = w2Pattern, _i4StippleFactor = iFactor; }
+  void Dump(const char* pcTitle) const override;
   void TexScaleSet(double dU, double dV) { _dTexScaleU = dU, _dTexScaleV = dV; }
 
   // Deletes the display lists of an object in every 3D context (called when
@@ -132,4 +136,6 @@ class Gc3Grafic : public GcGrafic {
   int32_t _iCulling = -1;
   double _dTexScaleV = 0, _dTexScaleU = 0;
   std::vector<ClipPlaneRec> _vecClipPlanes;
+  uint16_t _w2StipplePattern = 0;
+  int32_t _i4StippleFactor = 1;
 };

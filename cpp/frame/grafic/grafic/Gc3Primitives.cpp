@@ -158,8 +158,8 @@ int Gc3Grafic::GcLineTo3(const Position3& p) {
   _sPos3Cur = p;
   if (!_eNoClip3 && !Clip3CohenSutherland(a, b)) return 0;
   LineStyleCursor* pCur = _pLineStyleData ? &_pLineStyleData->rCursor() : nullptr;
-  const bool bDashed =
-      pCur && pCur->_pStyle && _w2LineStyle != 0 && !_ePickMode && eAppliedMode() != E_MODE_COPY;
+  const bool bDashed = pCur && pCur->_pStyle && _w2LineStyle != 0 && !_ePickMode &&
+                       eAppliedMode() != E_MODE_COPY && !_w2StipplePattern;
   if (!bDashed) return GcSegment3(a, b);
   // The pattern runs along the whole segment, so that it carries over into
   // the next one; the visible part is drawn piece by piece.

@@ -1,4 +1,5 @@
 #include "frame/grafic/grafic/GcGrafic.h"
+#include "frame/grafic/grafic/GcTarget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -332,6 +333,35 @@ int GcGrafic::CursorBoxColorSet(const Color& c) {
 int GcGrafic::ClearWindow() {
   if (_sColorBgNew != _sColorBg) _sColorBg = _sColorBgNew;
   return GcClear(&_sColorBg);
+}
+
+void GcGrafic::FrameErase(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t iWidth) {
+  GcTarget* pTarget = _pSystemData ? _pSystemData->pTarget() : nullptr;
+  if (!pTarget || iWidth <= 0) return;
+  pTarget->Invalidate(x1, y1, x2, y1 + iWidth, true, true);
+  pTarget->Invalidate(x1, y1, x1 + iWidth, y2, true, true);
+  pTarget->Invalidate(x1, y2 - iWidth, x2, y2, true, true);
+  pTarget->Invalidate(x2 - iWidth, y1, x2, y2, true, true);
+}
+
+int GcGrafic::ObjectBeginOf(XGrf* pObject, uint32_t wKind, uint32_t wCulling) {
+  GcObjectBegin(pObject, wKind, wCulling);
+  return 0;
+}
+
+int GcGrafic::PrimitiveEndOf() {
+  GcPrimitiveEnd();
+  return 0;
+}
+
+int GcGrafic::Vertex3Of(double nx, double ny, double nz, double x, double y, double z) {
+  GcVertex3(nx, ny, nz, x, y, z);
+  return 0;
+}
+
+int GcGrafic::Vertex3TexOf(double nx, double ny, double nz, double x, double y, double z, double u, double v) {
+  GcVertex3Tex(nx, ny, nz, x, y, z, u, v);
+  return 0;
 }
 
 int GcGrafic::SwapIfDoubleBuffered() {

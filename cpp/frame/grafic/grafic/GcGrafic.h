@@ -124,6 +124,7 @@ class GcGrafic {
   virtual void GcObjectBegin(XGrf* /*object*/, uint32_t /*primitive kind*/, uint32_t /*culling*/) {}
   virtual void GcPrimitiveEnd() {}
   virtual void GcVertex3(double, double, double, double, double, double) {}
+  virtual int GcVertex3Tex(double, double, double, double, double, double, double /*u*/, double /*v*/) { return 0; }
   virtual int GcSegment3Raw(double, double, double, double, double, double) { return 0; }
   virtual int GcPoint3Raw(double, double, double) { return 0; }
   // 3D: one point (the 3D contexts draw it in the current transformation).
@@ -163,6 +164,15 @@ class GcGrafic {
 
   // ---- services ----
   int ClearWindow();
+  // Erases the four strips of a frame drawn by GcFrameDraw (top, left, bottom,
+  // right): invalidated with erase and repainted at once.
+  void FrameErase(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t iWidth);
+  // Forwarders of the vertex-stream operations (result 0).
+  int ObjectBeginOf(XGrf* pObject, uint32_t wKind, uint32_t wCulling);
+  int PrimitiveEndOf();
+  int Vertex3Of(double nx, double ny, double nz, double x, double y, double z);
+  int Vertex3TexOf(double nx, double ny, double nz, double x, double y, double z, double u, double v);
+  void FillPatternRestoreOf(void* pPrevious) { GcFillPatternRestore(pPrevious); }
   int SwapIfDoubleBuffered();
   int Text2Plain(int32_t x, int32_t y, const char* pcText, uint32_t wFlags, uint32_t wAlign);
   int TextExtentOf(const char* pcText, GcSize& rSize);

@@ -204,3 +204,29 @@ TEST(Gc2SystemDataTest, FontIsMadeOnceAndItsFaceCut) {
   ASSERT_NE(GetObjectA(s->hFont(), sizeof lf, &lf), 0);
   EXPECT_EQ(std::string(lf.lfFaceName), std::string(31, 'x'));
 }
+
+namespace {
+
+// A target that records the rectangles it is asked to invalidate.
+class InvalidationTarget : public ImageTarget {
+ public:
+  using ImageTarget::ImageTarget;
+  void Invalidate(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool bErase, bool bNow) override {
+    vRects.push_back({x1, y1, x2, y2, bErase && bNow ? 1 : 0});
+  }
+  std::vector<std::vector<int32_t>> vRects;
+};
+
+}  // namespace
+
+TEST(Gc2GraficFrameTest, FrameEraseRepaintsTheFourStrips) {
+  GcProcessStateReset();
+  InvalidationTarget t(100, 80);
+  Gc2Grafic g(&t);
+  g.FrameErase(10, 20, 90, 70, 3);
+  EXPECT_EQ(t.vRects, (std::vector<std::vector<int32_t>>{
+                          {10, 20, 90, 23, 1}, {10, 20, 13, 70, 1}, {10, 67, 90, 70, 1}, {87, 20, 90, 70, 1}}));
+  t.vRects.clear();
+  g.FrameErase(10, 20, 90, 70, 0);  // no width: nothing
+  EXPECT_TRUE(t.vRects.empty());
+}

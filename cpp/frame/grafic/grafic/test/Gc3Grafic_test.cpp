@@ -471,3 +471,16 @@ TEST_F(Gc3DriverInfoTest, OnlyTheFirstContextOfARunWritesIt) {
   EXPECT_EQ(iFrame, 1);
   GcProcessStateReset();
 }
+
+TEST_F(Gc3GraficTest, DumpShowsTheViewThenTheBase) {
+  ViewOf(*g, CamBase::MODE_PERSPECTIVE);
+  const std::string s = kalvtest::DebugPrintCapture([&] { g->Dump("ctx"); });
+  const size_t a = s.find("# Gc3Grafic"), b = s.find("_sViewBase.dFieldWidth = '64.000000'"),
+               c = s.find("# GcGrafic");
+  ASSERT_NE(a, std::string::npos) << s;
+  ASSERT_NE(b, std::string::npos) << s;
+  ASSERT_NE(c, std::string::npos) << s;
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+  EXPECT_EQ(s.find("ctx"), 0u);
+}
