@@ -172,3 +172,25 @@ void Gc3SystemData::DumpSystemData() const {
   GcSystemData::DumpSystemData();
   DebugPrintf("_hDc               = '%i'", _hDC ? 1 : 0);
 }
+
+void Gc3SystemData::RegionInvalidate() {
+  if (!MakeCurrent()) return;
+  if (!_eRegionEmpty) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    GLdouble mv[16], pr[16];
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    for (int i = 0; i < 8; ++i) {
+      GLdouble wx, wy, wz;
+      if (gluProject(_dRegion[(i & 1) ? 3 : 0], _dRegion[(i & 2) ? 4 : 1], _dRegion[(i & 4) ? 5 : 2], mv, pr, vp,
+                     &wx, &wy, &wz))
+        RectExtend(int32_t(wx), int32_t(vp[3] - wy));
+    }
+    glPopMatrix();
+  }
+  if (!_eRectEmpty && pTarget()) pTarget()->Invalidate(_iRectLeft, _iRectTop, _iRectRight, _iRectBottom, true, true);
+  _eRectEmpty = 1;
+}

@@ -14,6 +14,9 @@ class Gc3SystemData : public GcSystemData {
   ~Gc3SystemData() override;
 
   void PenApply() override;
+  // Projects the collected 3D region into the dirty rectangle and repaints
+  // that area of the window at once.
+  void RegionInvalidate() override;
   void DumpSystemData() const override;
 
   // Makes this window's pair current (nothing when it is already); false

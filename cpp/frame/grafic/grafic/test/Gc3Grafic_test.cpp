@@ -484,3 +484,42 @@ TEST_F(Gc3GraficTest, DumpShowsTheViewThenTheBase) {
   EXPECT_LT(b, c);
   EXPECT_EQ(s.find("ctx"), 0u);
 }
+
+namespace {
+
+class RecordingGlTarget : public GlImageTarget {
+ public:
+  void Invalidate(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool, bool) override {
+    vRects.push_back({x1, y1, x2, y2});
+  }
+  std::vector<std::vector<int32_t>> vRects;
+};
+
+}  // namespace
+
+TEST(Gc3RegionTest, CollectedRegionIsRepaintedWhereItShows) {
+  GcProcessStateReset();
+  if (!Luminar::OpenGL::bAvailable()) GTEST_SKIP() << "no OpenGL";
+  Luminar::Scene scene;
+  RecordingGlTarget t;
+  {
+    Gc3Grafic g(scene, &t);
+    g.ViewPortSet(0, 0, W, H);
+    ViewOf(g, CamBase::MODE_PARALLEL);
+    g.GcProjectionLoad();
+    // Copy mode draws nothing and only collects what would change.
+    g.DrawModeSet(GcGrafic::E_MODE_COPY);
+    g.pSys()->_eRegionEmpty = 1;
+    g.pSys()->_eRectEmpty = 1;
+    g.GcSegment3Raw(-16, -8, 0, 16, 8, 0);
+    g.pSys()->RegionInvalidate();
+    ASSERT_EQ(t.vRects.size(), 1u);
+    const GcPoint a = g.sWorldToDevice3(Position3(-16, 8, 0)), b = g.sWorldToDevice3(Position3(16, -8, 0));
+    EXPECT_NEAR(t.vRects[0][0], a.x, 2);
+    EXPECT_NEAR(t.vRects[0][1], a.y, 2);
+    EXPECT_NEAR(t.vRects[0][2], b.x, 2);
+    EXPECT_NEAR(t.vRects[0][3], b.y, 2);
+  }
+  platform::gl::wglMakeCurrent(nullptr, nullptr);
+  GcProcessStateReset();
+}
