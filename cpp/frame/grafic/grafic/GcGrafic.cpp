@@ -335,6 +335,15 @@ int GcGrafic::ClearWindow() {
   return GcClear(&_sColorBg);
 }
 
+void GcGrafic::GdiPlusStart() {
+  GcProcessState& st = rGcProcessState();
+  if (!st.iGdiPlusToken) st.iGdiPlusToken = 1;
+}
+
+void GcGrafic::GdiPlusStop() { rGcProcessState().iGdiPlusToken = 0; }
+
+bool GcGrafic::bGdiPlusStarted() { return rGcProcessState().iGdiPlusToken != 0; }
+
 void GcGrafic::FrameErase(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t iWidth) {
   GcTarget* pTarget = _pSystemData ? _pSystemData->pTarget() : nullptr;
   if (!pTarget || iWidth <= 0) return;

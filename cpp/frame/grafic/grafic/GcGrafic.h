@@ -164,6 +164,12 @@ class GcGrafic {
 
   // ---- services ----
   int ClearWindow();
+  // The raster-drawing service of the images: started once for the process
+  // (its token kept) and stopped when it was started. Our drawing layer needs
+  // no start-up of its own, so the token only records the state.
+  static void GdiPlusStart();
+  static void GdiPlusStop();
+  static bool bGdiPlusStarted();
   // Erases the four strips of a frame drawn by GcFrameDraw (top, left, bottom,
   // right): invalidated with erase and repainted at once.
   void FrameErase(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t iWidth);

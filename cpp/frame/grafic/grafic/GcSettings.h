@@ -46,6 +46,8 @@ struct GcProcessState {
   // The device and rendering context made current last by a 3D context.
   void* pCurrentDC = nullptr;
   void* pCurrentRC = nullptr;
+  // The token of the started raster-drawing service (0: not started).
+  uintptr_t iGdiPlusToken = 0;
   // The first rendering context of a run writes the driver information.
   bool bDriverInfoPending = true;
   // The view rectangle and device context of the last pixel projection.
