@@ -254,19 +254,15 @@ int Gc3Grafic::GcEllipse3(const Plane3& rPlane, double a, double b, double dRota
   const double cr = std::cos(dRotation * DEG), sr = std::sin(dRotation * DEG);
   auto point = [&](double x, double y) { return rPlane.p3ToSpace(Position2(x * cr - y * sr, x * sr + y * cr)); };
   auto onCurve = [&](double t) { return point(a * std::cos(t), b * std::sin(t)); };
-  double t0 = dStart * DEG, sweep = dSweep * DEG;
+  double t0 = dStart * DEG;
+  const double sweep = dSweep * DEG;
   if (std::fabs(sweep) < 1e-11) {
     const Position3 q = onCurve(t0);
     MoveTo3(q);
     return GcLineTo3(q);
   }
-  if (sweep < 0) {
-    t0 += sweep;
-    sweep = -sweep;
-  }
-  t0 = std::fmod(t0, 2 * PI);
-  if (t0 < 0) t0 += 2 * PI;
-  const double t1 = t0 + std::min(sweep, 2 * PI);
+  double t1;
+  gcwalk::SweepRange(t0, sweep, t0, t1);
   PaintScope scope(*this);
   const bool bXor = eAppliedMode() == E_MODE_XOR;
   if (bXor) XorBegin();

@@ -499,7 +499,8 @@ int GcGrafic::Ellipse2(const Position2& c, double a, double b, double dRotation,
     const double x = a * std::cos(t), y = b * std::sin(t);
     return Position2(c.x + x * cr - y * sr, c.y + x * sr + y * cr);
   };
-  double t0 = dStart * DEG, sweep = dSweep * DEG;
+  double t0 = dStart * DEG;
+  const double sweep = dSweep * DEG;
   if (std::fabs(sweep) < 1e-11) {
     const Position2 p = point(t0);
     MoveTo2(p);
@@ -515,13 +516,8 @@ int GcGrafic::Ellipse2(const Position2& c, double a, double b, double dRotation,
       return EllipseClipped(dc.x, dc.y, (d2.x - d1.x) / 2, (d2.y - d1.y) / 2, 0.0, 360.0, 0);
     }
   }
-  if (sweep < 0) {
-    t0 += sweep;
-    sweep = -sweep;
-  }
-  t0 = std::fmod(t0, 2 * PI);
-  if (t0 < 0) t0 += 2 * PI;
-  const double t1 = t0 + std::min(sweep, 2 * PI);
+  double t1;
+  gcwalk::SweepRange(t0, sweep, t0, t1);
   PaintScope scope(*this);
   if (a < 1e-6 || b < 1e-6) {
     // Degenerate: a segment along the other axis, over the range of the sweep.

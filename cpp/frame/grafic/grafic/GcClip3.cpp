@@ -124,6 +124,13 @@ double GcGrafic::dPixelsToWorld3(double dPixels) const {
 
 // ---- clip space ----
 
+Position3 GcGrafic::sToClip(const Position3& p) {
+  MatricesUpdate();
+  Position3 c = p;
+  c *= _sMat3World2Clip;
+  return c;
+}
+
 uint8_t GcGrafic::eGcOutcode3(const Position3& c) const {
   uint8_t o = 0;
   if (_eParallel) {
@@ -144,10 +151,7 @@ uint8_t GcGrafic::eGcOutcode3(const Position3& c) const {
 
 
 bool GcGrafic::Clip3CohenSutherland(Position3& p1, Position3& p2) {
-  MatricesUpdate();
-  Position3 c1 = p1, c2 = p2;
-  c1 *= _sMat3World2Clip;
-  c2 *= _sMat3World2Clip;
+  Position3 c1 = sToClip(p1), c2 = sToClip(p2);
   const bool bPar = _eParallel != 0;
   // The boundary of the highest set bit first: z far, z near, y high, y low,
   // x high, x low.
@@ -178,10 +182,7 @@ bool GcGrafic::Clip3CohenSutherland(Position3& p1, Position3& p2) {
 }
 
 bool GcGrafic::Clip3LiangBarsky(Position3& p1, Position3& p2) {
-  MatricesUpdate();
-  Position3 c1 = p1, c2 = p2;
-  c1 *= _sMat3World2Clip;
-  c2 *= _sMat3World2Clip;
+  const Position3 c1 = sToClip(p1), c2 = sToClip(p2);
   const bool bPar = _eParallel != 0;
   double t0 = 0, t1 = 1;
   for (int i = 0; i < 6; ++i) {
@@ -238,10 +239,7 @@ bool GcGrafic::Clip3Triangle(const Position3& p1, const Position3& p2, const Pos
 
 int GcGrafic::MoveTo3(const Position3& p) {
   _sPos3Cur = p;
-  MatricesUpdate();
-  Position3 c = p;
-  c *= _sMat3World2Clip;
-  return eGcOutcode3(c) == 0 ? 1 : 0;
+  return eGcOutcode3(sToClip(p)) == 0 ? 1 : 0;
 }
 
 int GcGrafic::Line3(const Position3& p1, const Position3& p2) {

@@ -248,6 +248,8 @@ class GcGrafic {
   const Matrix3& sMat3World2Clip() { MatricesUpdate(); return _sMat3World2Clip; }
   const Matrix3& sMat3Clip2World() { MatricesUpdate(); return _sMat3Clip2World; }
   int eParallel() { MatricesUpdate(); return _eParallel; }
+  // The clip-space image of a world point.
+  Position3 sToClip(const Position3& p);
   Position2 sWorldToWindow3(const Position3& p) const;
   GcPoint sWindowToDevice3(const Position2& p) const;
   GcPoint sWorldToDevice3(const Position3& p) const { return sWindowToDevice3(sWorldToWindow3(p)); }

@@ -37,6 +37,20 @@ int EllipseWalk(double a, double b, double t0, double t1, double dStep, bool bSt
   return res;
 }
 
+// The angle range [rdT0, rdT1] of an arc from t0 over a sweep (radians): a
+// negative sweep runs back from its end, the start is brought into
+// [0, 2 pi) and at most one full turn is walked.
+inline void SweepRange(double t0, double dSweep, double& rdT0, double& rdT1) {
+  if (dSweep < 0) {
+    t0 += dSweep;
+    dSweep = -dSweep;
+  }
+  t0 = std::fmod(t0, 2 * PI);
+  if (t0 < 0) t0 += 2 * PI;
+  rdT0 = t0;
+  rdT1 = t0 + std::min(dSweep, 2 * PI);
+}
+
 // The smallest and largest cosine (bCos) or sine over [t0, t1]: the range a
 // flat ellipse covers along its remaining axis.
 inline void CosSinRange(bool bCos, double t0, double t1, double& rdLo, double& rdHi) {
