@@ -61,14 +61,20 @@ std::string ElTstHooks::Name(XOpObject* p) {
 void ElementTest::SetUp() {
   OpTest::SetUp();
   OpElementHooksSet(&elHooks);
+  BeforeModel();
   pModel = new XOpModel("/m/e.MOD");
   optest::ModelDefaultsCreate(pModel);
   new XOpMan(pModel);
 }
 
-void ElementTest::TearDown() {
+void ElementTest::EngineEnd() {
   for (XObject* p : vKeep) DeleteIfAllowed(p);
+  vKeep.clear();
   if (XOpMan* p = XOpMan::pInstance()) DeleteIfAllowed(p);
+}
+
+void ElementTest::TearDown() {
+  EngineEnd();
   OpElementHooksSet(nullptr);
   OpTest::TearDown();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/cadkernel/attribute/XAttribute.h"
+#include "kernel/syskernel/xobject/Rollback.h"
 #include "kernel/cadkernel/geometry/XGeoStraightSeg2.h"
 #include "opengine/opengine/ElementHooks.h"
 #include "opengine/opengine/XOpCurveSeg2.h"
@@ -127,9 +128,44 @@ class ElementTest : public OpTest {
     vKeep.push_back(p);
     return p;
   }
+  // Runs before the model is made.
+  virtual void BeforeModel() {}
+  // Ends the op manager with its models (TearDown does it when still needed).
+  void EngineEnd();
   // The draft board of the model (elements added there are released with it).
   XOpSkB2* Board() const;
   XOpModel* pModel = nullptr;
   ElTstHooks elHooks;
   std::vector<XObject*> vKeep;
 };
+
+// The same with the undo history: steps are closed with Next and revisited
+// with Change.
+class ElementUndoTest : public ElementTest {
+ protected:
+  // The history exists before the model, so that every object is logged.
+  void BeforeModel() override { ASSERT_EQ(Rollback::EstablishStateHandler(50), 1); }
+  // The op manager and its models go before the undo history that holds
+  // their changes.
+  void TearDown() override {
+    ElementTest::EngineEnd();
+    if (Rollback::pStateHandler()) {
+      Next();
+      Rollback::KillStateHandler();
+    }
+    ElementTest::TearDown();
+  }
+  StateId Next() {
+    const StateId sClosed = Rollback::pStateHandler()->sOpenStateId();
+    iCount = 0;
+    Rollback::pStateHandler()->NextState(aIds, iCount, "");
+    return sClosed;
+  }
+  StateId Change(StateId sId) {
+    iCount = 0;
+    return Rollback::pStateHandler()->ChangeState(sId, aIds, iCount, "");
+  }
+  ArrayI4 aIds{0};
+  int iCount = 0;
+};
+

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "kernel/cadkernel/geometry/XLStraight2.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/cadkernel/geometry/XTransform2.h"
+#include "kernel/cadkernel/topology/TopSheet2.h"
 #include "opengine/opengine/XLayer.h"
 #include "opengine/opengine/XOpGroup.h"
 #include "opengine/opengine/XOpLayerHandle.h"
@@ -30,7 +32,7 @@ XPlane PlaneAtZ(double dZ) { return XPlane(Position3(0, 0, dZ), Vector3(0, 0, 1)
 XLCurve2* Carrier(const ElTstSeg2* p) { return p->pArc2()->pCarrier(); }
 
 void Translate(ElTstSeg2* p, double dX, double dY, bool bDynamic) {
-  XTransform2 t;
+  XTransform2 t(XTransform2::ClassObj(), Loggable::LOG_OFF);
   t.Translate(Vector2(dX, dY));
   if (bDynamic)
     p->DynamicModify(t);
@@ -305,6 +307,131 @@ TEST_F(CurveSegTest, AssignmentOfTheBaseIsReportedAndChangesNothing) {
   EXPECT_EQ(p->sStart(), Position2(0, 0));
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_NE(Reports()[0].find("virtual must be reimplemented in derived class"), std::string::npos);
+}
+
+// Links of curve elements to sheet edges kept as the condition layer would.
+class TopoHooks : public ElTstHooks {
+ public:
+  // Links to edges that left the sheet went with them.
+  void CurveEdgeLinksGet(XOpCurveSeg2* pCurve, std::vector<CurveEdgeLink>& rOut) override {
+    for (const Link& r : vLinks) {
+      bool bInSheet = false;
+      for (XTopS2Edge* p = pSheet->pEdgeFirst(); p; p = p->pNext()) bInSheet = bInSheet || p == r.pEdge;
+      if (r.pCurve == pCurve && bInSheet) rOut.push_back(CurveEdgeLink{r.pEdge, pSheet});
+    }
+  }
+  void CurveEdgeLinkMake(XOpCurveSeg2* pCurve, XTopS2Edge* pEdge, XObject* pFaceSide) override {
+    vLinks.push_back(Link{pCurve, pEdge});
+    vCalls.push_back(std::string("link") + (pFaceSide ? " face" : " -"));
+  }
+  void EdgeTagMake(XTopS2Edge*, XOpCurveSeg2*, XObject* pFaceSide) override {
+    vCalls.push_back(std::string("tag") + (pFaceSide ? " face" : " -"));
+  }
+  struct Link {
+    XOpCurveSeg2* pCurve;
+    XTopS2Edge* pEdge;
+  };
+  std::vector<Link> vLinks;
+  TopSheet2* pSheet = nullptr;
+};
+
+class CurveTopologyTest : public CurveSegTest {
+ protected:
+  void SetUp() override {
+    CurveSegTest::SetUp();
+    OpElementHooksSet(&topo);
+    topo.pSheet = Board()->pSheet();
+  }
+  // Imprints the element into the board's sheet and links the new edges.
+  void Imprint(ElTstSeg2* p) {
+    TopSheet2* pSheet = Board()->pSheet();
+    struct Ctx {
+      TopoHooks* pHooks;
+      ElTstSeg2* p;
+    } ctx{&topo, p};
+    int32_t eFailed = 0;
+    pSheet->AddEdge(
+        *p->pArc2(), eFailed,
+        [](XTopS2Edge* pEdge, void* pData) {
+          auto* c = static_cast<Ctx*>(pData);
+          c->pHooks->vLinks.push_back(TopoHooks::Link{c->p, pEdge});
+        },
+        &ctx);
+  }
+  TopoHooks topo;
+};
+
+TEST_F(CurveTopologyTest, TheEndOfADragImprintsTheSegmentAnew) {
+  ElTstSeg2* p = NewSegOn(Board(), Position2(0, 0), Position2(10, 0));
+  Imprint(p);
+  TopSheet2* pSheet = Board()->pSheet();
+  ASSERT_EQ(pSheet->iEdgeCount(), 1);
+  XTopS2Edge* pOld = topo.vLinks[0].pEdge;
+  int32_t eContmnt = 0;
+  EXPECT_EQ(p->pLinkedEdgeAt(Position2(4, 0.5), eContmnt), pOld);
+  EXPECT_EQ(eContmnt, 3);
+
+  p->InitDynamic(1);
+  Translate(p, 0, 5, true);
+  p->ExitDynamic();
+  // The old edge gave way to one under the moved segment, linked anew.
+  ASSERT_EQ(pSheet->iEdgeCount(), 1);
+  XTopS2Edge* pNew = pSheet->pEdgeFirst();
+  EXPECT_NE(pNew, pOld);
+  EXPECT_EQ(pNew->sPos2Start(), Position2(0, 5));
+  EXPECT_EQ(topo.vLinks.back().pEdge, pNew);
+  EXPECT_EQ(topo.vCalls, (std::vector<std::string>{"link face"}));
+  EXPECT_EQ(p->pLinkedEdgeAt(Position2(4, 5.5), eContmnt), pNew);
+  EXPECT_EQ(eContmnt, 3);
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(CurveTopologyTest, TaggingAnEdgeNeedsItsFaceSide) {
+  ElTstSeg2* p = NewSegOn(Board(), Position2(0, 0), Position2(10, 0));
+  Imprint(p);
+  XOpCurveSeg2::tfTagEdge(Board()->pSheet()->pEdgeFirst(), p);
+  EXPECT_TRUE(Reports().empty());
+  // An edge outside any sheet has no loop.
+  auto* pLone = new XTopS2Edge();
+  XOpCurveSeg2::tfTagEdge(pLone, p);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_NE(Reports()[0].find("XOpCurveSeg2::tfTagEdge: Loop missing"), std::string::npos);
+  EXPECT_EQ(topo.vCalls, (std::vector<std::string>{"tag face", "tag -"}));
+  DeleteIfAllowed(pLone);
+}
+
+TEST_F(ElementUndoTest, DragsAreUndoneToTheExactGeometry) {
+  auto* p = new ElTstSeg2(&Board()->rPlane(), Position2(0.1, 0.2), Position2(10.3, 0.4), nullptr);
+  Board()->AddChild(p);
+  auto* pTwin = new ElTstSeg2(p->pArc2()->pClone(), nullptr);  // shares the carrier
+  Board()->AddChild(pTwin);
+  auto fnPicture = [&] {
+    char ac[200];
+    std::snprintf(ac, sizeof ac, "%.17g %.17g %.17g %.17g | %.17g %s", p->sStart().x, p->sStart().y, p->sEnd().x,
+                  p->sEnd().y, pTwin->sEnd().y, p->pBackup() ? "backup" : "-");
+    return std::string(ac);
+  };
+  const StateId s0 = Next();
+  const std::string p0 = fnPicture();
+  p->InitDynamic(1);
+  Translate(p, 1.5, -2.25, true);
+  p->DynamicModify(Position2(3.3, 7.7), 0);
+  p->ExitDynamic();
+  const StateId s1 = Next();
+  const std::string p1 = fnPicture();
+  p->InitDynamic(1);
+  Translate(p, 4, 4, true);
+  p->AbortDynamic();
+  const StateId s2 = Next();
+  ASSERT_NE(p1, p0);
+  EXPECT_EQ(fnPicture(), p1);  // the abort brought the dragged state back
+  ASSERT_GT(Change(s0), 0);
+  EXPECT_EQ(fnPicture(), p0);
+  ASSERT_GT(Change(s2), 0);
+  EXPECT_EQ(fnPicture(), p1);
+  ASSERT_GT(Change(s1), 0);
+  EXPECT_EQ(fnPicture(), p1);
+  for (const std::string& r : Reports()) ADD_FAILURE() << r;
 }
 
 }  // namespace

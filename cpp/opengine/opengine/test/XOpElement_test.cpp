@@ -302,34 +302,6 @@ TEST_F(ElementTest, CastDownReportsOtherObjects) {
   EXPECT_NE(Reports()[0].find("XOpElement"), std::string::npos);
 }
 
-class ElementUndoTest : public ElementTest {
- protected:
-  void SetUp() override {
-    ElementTest::SetUp();
-    ASSERT_EQ(Rollback::EstablishStateHandler(50), 1);
-  }
-  void TearDown() override {
-    if (XOpMan* p = XOpMan::pInstance()) DeleteIfAllowed(p);
-    if (Rollback::pStateHandler()) {
-      Next();
-      Rollback::KillStateHandler();
-    }
-    ElementTest::TearDown();
-  }
-  StateId Next() {
-    const StateId sClosed = Rollback::pStateHandler()->sOpenStateId();
-    iCount = 0;
-    Rollback::pStateHandler()->NextState(aIds, iCount, "");
-    return sClosed;
-  }
-  StateId Change(StateId sId) {
-    iCount = 0;
-    return Rollback::pStateHandler()->ChangeState(sId, aIds, iCount, "");
-  }
-  ArrayI4 aIds{0};
-  int iCount = 0;
-};
-
 TEST_F(ElementUndoTest, SettersAndLayerChangesAreUndone) {
   ElTstSeg2* p = NewSeg(LayerOfType(0));
   Board()->AddChild(p);
@@ -359,6 +331,7 @@ TEST_F(ElementUndoTest, SettersAndLayerChangesAreUndone) {
   EXPECT_EQ(fnPicture(), p0);
   ASSERT_GT(Change(s2), 0);
   EXPECT_EQ(fnPicture(), p2);
+  for (const std::string& r : Reports()) ADD_FAILURE() << r;
 }
 
 }  // namespace
