@@ -434,4 +434,13 @@ TEST_F(ElementUndoTest, DragsAreUndoneToTheExactGeometry) {
   for (const std::string& r : Reports()) ADD_FAILURE() << r;
 }
 
+TEST(CurveSegClass, IsRegisteredWithoutReaders) {
+  auto* pCls = dynamic_cast<XClass*>(XClass::pClassByName("XOpCurveSeg2"));
+  ASSERT_NE(pCls, nullptr);
+  EXPECT_EQ(pCls->w2Version(), 2);
+  EXPECT_STREQ(pCls->pBase()->pcName(), "XOpElement2");
+  EXPECT_EQ(pCls->AReader(), nullptr);
+  EXPECT_EQ(pCls->BReader(), nullptr);
+}
+
 }  // namespace
