@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "ZafTestSupport.h"
+#include "platform/gui/test/GuiQtInput.h"
 #include "platform/gui/zaf/ZafLiveObjects.h"
 #include "platform/gui/zaf/ZafMSWindowsApp.h"
 
@@ -92,6 +93,24 @@ TEST_F(ZafQueue, NativeMessagesKeepTheirOrderAndCarryTheirFields) {
   EXPECT_EQ(all[1].osEvent.wParam, 1u);
   EXPECT_EQ(all[1].osEvent.lParam, 2);
   EXPECT_EQ(all[2].osEvent.message, WM_USER + 2);
+}
+
+TEST_F(ZafQueue, KeysOfNativeWindowsAreFollowedByTheirCharacters) {
+  HWND top = Top(50, 50, 200, 150);
+  Drain();
+  test::QtInput in;
+  for (auto [key, text] : {std::pair{Qt::Key_A, "a"}, std::pair{Qt::Key_B, "b"}}) {
+    in.Key(top, QEvent::KeyPress, key, Qt::NoModifier, text);
+    in.Key(top, QEvent::KeyRelease, key, Qt::NoModifier, text);
+  }
+  std::vector<std::pair<UINT, WPARAM>> got;
+  for (const ZafEventStruct& e : TakeAll(/*replay=*/true))
+    got.emplace_back(e.osEvent.message, e.osEvent.wParam);
+  std::vector<std::pair<UINT, WPARAM>> want = {{WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYUP, 'A'},
+                                               {WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'}, {WM_KEYUP, 'B'}};
+  EXPECT_EQ(got, want);
+  // Dispatching does not translate once more.
+  EXPECT_EQ(test::Recorder::Get().Of(WM_CHAR).size(), 2u);
 }
 
 TEST_F(ZafQueue, FullQueueRefusesWithoutOverwriting) {

@@ -61,38 +61,65 @@ TEST_F(ZafHold, InputReachesWidgetsOnlyThroughDispatchAndInOrder) {
   EXPECT_EQ(edit->text(), "");
 
   std::vector<ZafEventStruct> got = TakeAll(/*replay=*/true);
-  EXPECT_EQ(Messages(got), (std::vector<UINT>{WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP,
-                                              WM_KEYDOWN, WM_KEYUP, WM_KEYDOWN, WM_KEYUP,
-                                              WM_KEYDOWN, WM_KEYUP}));
+  EXPECT_EQ(Messages(got),
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP, WM_KEYDOWN, WM_CHAR,
+                               WM_KEYUP, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYDOWN, WM_CHAR,
+                               WM_KEYUP}));
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(edit->text(), "abc");
   ASSERT_GE(got.size(), 4u);
   EXPECT_EQ(got[0].rawCode & MK_LBUTTON, MK_LBUTTON);
   EXPECT_EQ(got[3].osEvent.wParam, static_cast<WPARAM>('A'));
   EXPECT_EQ(got[3].rawCode, static_cast<ZafRawCode>('A'));
+  EXPECT_EQ(got[4].osEvent.wParam, static_cast<WPARAM>('a'));
   for (const ZafEventStruct& e : got) {
     EXPECT_EQ(e.type, ZAF_EVENT_NATIVE);
     EXPECT_TRUE(e.HasHeldInput());
   }
 }
 
-TEST_F(ZafHold, ConsumedInputIsNeverReplayed) {
+// A handler consumes one message of the key typed second; the others are
+// replayed.
+struct ConsumeCase {
+  const char* name;
+  UINT message;
+  WPARAM wParam;
+  const char* text;
+  int cursor;
+};
+
+class ZafHoldConsume : public ZafHold, public ::testing::WithParamInterface<ConsumeCase> {};
+
+TEST_P(ZafHoldConsume, ConsumedInputIsNeverReplayed) {
+  const ConsumeCase& c = GetParam();
   QTest::keyClicks(edit, "abc");
+  QTest::keyClick(edit, Qt::Key_Left);
+  QTest::keyClick(edit, Qt::Key_Space);
   ZafEventStruct e;
   while (manager->Get(e, ZAF_Q_NO_BLOCK) == ZAF_Q_FETCHED) {
-    // A handler takes the key 'B' for itself.
-    if (e.osEvent.wParam == 'B') continue;
+    if (e.osEvent.message == c.message && e.osEvent.wParam == c.wParam) continue;
     EXPECT_TRUE(ZafEventManager::ReplayInput(e));
   }
-  EXPECT_EQ(edit->text(), "ac");
+  EXPECT_EQ(edit->text(), QString(c.text));
+  EXPECT_EQ(edit->cursorPosition(), c.cursor);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZafHoldConsume,
+    ::testing::Values(ConsumeCase{"Nothing", 0, 0, "ab c", 3},
+                      ConsumeCase{"CharacterOfB", WM_CHAR, 'b', "a c", 2},
+                      // The key-down alone does not type: its character still does.
+                      ConsumeCase{"KeyDownOfB", WM_KEYDOWN, 'B', "ab c", 3},
+                      ConsumeCase{"CursorKey", WM_KEYDOWN, VK_LEFT, "abc ", 4},
+                      ConsumeCase{"Blank", WM_CHAR, ' ', "abc", 2}),
+    [](const ::testing::TestParamInfo<ConsumeCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ZafHold, InputForAWidgetThatIsGoneIsDropped) {
   QTest::keyClicks(edit, "x");
   delete edit;
   edit = nullptr;
   std::vector<ZafEventStruct> got = TakeAll();
-  ASSERT_EQ(got.size(), 2u);
+  ASSERT_EQ(got.size(), 3u);
   EXPECT_FALSE(ZafEventManager::ReplayInput(got[0]));
   EXPECT_FALSE(ZafInputHold::Receiver(*got[0].heldInput));
 }
@@ -131,12 +158,12 @@ TEST_P(ZafHoldNative, HeldOnlyInToolkitWindows) {
     if (e.HasHeldInput()) got.push_back(e);
   EXPECT_EQ(field->text(), "q");
   if (GetParam().held) {
-    ASSERT_EQ(got.size(), 4u);
+    ASSERT_EQ(got.size(), 5u);
     EXPECT_EQ(got[0].osEvent.hwnd, top);
-    EXPECT_EQ(got[2].osEvent.message, WM_LBUTTONDOWN);
-    EXPECT_EQ(got[2].position.x, 25);
-    EXPECT_EQ(got[2].position.y, 36);
-    EXPECT_EQ(got[2].osEvent.lParam, MAKELPARAM(25, 36));
+    EXPECT_EQ(got[3].osEvent.message, WM_LBUTTONDOWN);
+    EXPECT_EQ(got[3].position.x, 25);
+    EXPECT_EQ(got[3].position.y, 36);
+    EXPECT_EQ(got[3].osEvent.lParam, MAKELPARAM(25, 36));
   } else {
     EXPECT_TRUE(got.empty());
   }
@@ -155,7 +182,7 @@ TEST_F(ZafHold, AFullQueueRefusesInputInsteadOfDeliveringItOutOfOrder) {
   ZafEventManager::SetCurrent(&small);
   QTest::keyClicks(edit, "ab");
   EXPECT_EQ(small.Count(), 2u);
-  EXPECT_EQ(small.RefusedCount(), 2u);
+  EXPECT_EQ(small.RefusedCount(), 4u);
   EXPECT_EQ(edit->text(), "");
   ZafEventStruct e;
   while (small.Get(e, ZAF_Q_NO_BLOCK | ZAF_Q_NO_POLL) == ZAF_Q_FETCHED) ZafEventManager::ReplayInput(e);
