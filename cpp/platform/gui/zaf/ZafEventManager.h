@@ -12,11 +12,13 @@
 //   input messages in their order, WM_PAINT as a paint marker, WM_TIMER as a
 //   timer event). A key-down taken from the window layer is followed by the
 //   WM_CHAR messages it types, as in a classic message loop, so keys need no
-//   translation at dispatch. Get waits (flags 0), or does not (ZAF_Q_NO_BLOCK), and
-//   removes the event unless ZAF_Q_NO_DESTROY says so: the peek of
-//   "is anything pending" is flags 5.
-// - A user event (>= 20000) whose target object or program object left the
-//   live-object registry after it was put is dropped when it is met.
+//   translation at dispatch. Get waits (flags 0), or does not
+//   (ZAF_Q_NO_BLOCK), and removes the event unless ZAF_Q_NO_DESTROY says so:
+//   the peek of "is anything pending" is flags 5.
+// - A user event (>= 20000) is delivered only while its target object and
+//   its program object are the live objects they were when it was put (see
+//   ZafLiveObjects); otherwise it is dropped when it is met. Other events are
+//   dropped when their target was live when put and has gone since.
 // - Input that the window system delivers to Qt widgets inside toolkit
 //   windows is held back and queued as type-1 events with the synthesized
 //   window message; the default handling replays it into its widget
