@@ -38,25 +38,20 @@ bool IsMouseMessage(UINT m) {
   return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST && m != WM_MOUSEWHEEL && m != WM_MOUSEHWHEEL;
 }
 
-ZafRawCode KeyRawCode(UINT vk) {
-  ZafRawCode r = vk & 0xff;
-  if (GetKeyState(VK_SHIFT) & 0x8000) r |= 0x100;
-  if (GetKeyState(VK_CONTROL) & 0x8000) r |= 0x200;
-  if (GetKeyState(VK_MENU) & 0x8000) r |= 0x400;
-  return r;
-}
+bool Down(int vk) { return GetKeyState(vk) & 0x8000; }
 
 // A type-1 event for a native message.
 ZafEventStruct NativeEvent(const MSG& m) {
   ZafEventStruct e(ZAF_EVENT_NATIVE);
   e.osEvent = m;
   if (IsMouseMessage(m.message)) {
-    e.rawCode = static_cast<ZafRawCode>(m.wParam & 0xffff);
+    e.rawCode = ZafMouseRawCode(m.message, m.wParam, Down(VK_MENU));
     e.position = POINT{static_cast<int16_t>(m.lParam & 0xffff),
                        static_cast<int16_t>((m.lParam >> 16) & 0xffff)};
   } else if (m.message == WM_KEYDOWN || m.message == WM_KEYUP || m.message == WM_SYSKEYDOWN ||
              m.message == WM_SYSKEYUP) {
-    e.rawCode = KeyRawCode(static_cast<UINT>(m.wParam));
+    e.rawCode = ZafKeyRawCode(static_cast<int>(m.wParam), Down(VK_SHIFT), Down(VK_CONTROL),
+                              Down(VK_MENU));
   } else if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
     e.rawCode = static_cast<ZafRawCode>(m.wParam);
   }

@@ -68,7 +68,8 @@ TEST_F(ZafHold, InputReachesWidgetsOnlyThroughDispatchAndInOrder) {
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(edit->text(), "abc");
   ASSERT_GE(got.size(), 4u);
-  EXPECT_EQ(got[0].rawCode & MK_LBUTTON, MK_LBUTTON);
+  EXPECT_EQ(got[0].rawCode, ZAF_RAW_LEFT_HELD | ZAF_RAW_LEFT_CHANGE);
+  EXPECT_EQ(got[2].rawCode, ZAF_RAW_LEFT_CHANGE);
   EXPECT_EQ(got[3].osEvent.wParam, static_cast<WPARAM>('A'));
   EXPECT_EQ(got[3].rawCode, static_cast<ZafRawCode>('A'));
   EXPECT_EQ(got[4].osEvent.wParam, static_cast<WPARAM>('a'));
