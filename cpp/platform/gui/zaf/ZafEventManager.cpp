@@ -272,6 +272,9 @@ bool ZafEventManager::Take(ZafEventStruct& event, bool remove, bool poll) {
 int ZafEventManager::Get(ZafEventStruct& event, int flags) {
   bool remove = !(flags & ZAF_Q_NO_DESTROY);
   bool poll = !(flags & ZAF_Q_NO_POLL);
+  // Input that arrives while this Get runs is held as usual, also when the
+  // Get runs inside the replay of an earlier event.
+  ZafInputHold::Suspend suspend;
   for (;;) {
     if (poll) {
       for (ZafDevice* d : std::vector<ZafDevice*>(devices_)) d->Poll();

@@ -265,13 +265,25 @@ bool ZafInputHold::Replay(const ZafHeldInput& input) {
   // A copy of the copy, so that an event replayed twice looks the same.
   std::unique_ptr<QEvent> e(input.copy_->clone());
   e->setAccepted(true);
+  // The widget's handlers are on the stack: deferred deletions wait (the
+  // window layer's rule for its own widgets), and the filter lets the event
+  // and what Qt makes of it at once pass.
   struct Flag {
-    Flag() { ++g_replaying; }
-    ~Flag() { --g_replaying; }
+    Flag() {
+      ++g_replaying;
+      ++detail::g_qtEventDepth;
+    }
+    ~Flag() {
+      --g_replaying;
+      --detail::g_qtEventDepth;
+    }
   } flag;
   QCoreApplication::sendEvent(w, e.get());
   return true;
 }
+
+ZafInputHold::Suspend::Suspend() : saved_(g_replaying) { g_replaying = 0; }
+ZafInputHold::Suspend::~Suspend() { g_replaying = saved_; }
 
 bool ZafInputHold::Replaying() { return g_replaying > 0; }
 
