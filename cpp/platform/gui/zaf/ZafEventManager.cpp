@@ -103,13 +103,13 @@ class ZafEventManager::Impl {
         continue;
       }
       if (!Alive(*it)) {
-        if (it->timer) it->timer->impl_pending(false);
+        if (it->timer) it->timer->EventTaken();
         it = queue.erase(it);
         continue;
       }
       out = it->event;
       if (remove) {
-        if (it->timer) it->timer->impl_pending(false);
+        if (it->timer) it->timer->EventTaken();
         queue.erase(it);
       }
       return true;
@@ -126,14 +126,14 @@ class ZafTimer::Impl : public QObject {
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { owner_->Fire(); });
   }
   QTimer timer_;
-  bool pending = false;  // events of this timer wait in the queue
+  int waiting = 0;  // events of this timer that wait in the queue
 
  private:
   ZafTimer* owner_;
 };
 
-void ZafTimer::impl_pending(bool pending) {
-  if (impl_) impl_->pending = pending;
+void ZafTimer::EventTaken() {
+  if (impl_ && impl_->waiting > 0) --impl_->waiting;
 }
 
 ZafEventManager::ZafEventManager(size_t room) : room_(room ? room : 1), impl_(new Impl()) {
@@ -206,7 +206,7 @@ void ZafEventManager::Forget(const ZafWindowObject* target) {
   auto& q = impl_->queue;
   for (auto it = q.begin(); it != q.end();) {
     if (it->event.windowObject == target) {
-      if (it->timer) it->timer->impl_pending(false);
+      if (it->timer) it->timer->EventTaken();
       it = q.erase(it);
     } else {
       ++it;
@@ -217,7 +217,7 @@ void ZafEventManager::Forget(const ZafWindowObject* target) {
 void ZafEventManager::Clear() {
   std::lock_guard<std::mutex> g(impl_->lock);
   for (ZafQueueSlot& s : impl_->queue)
-    if (s.timer) s.timer->impl_pending(false);
+    if (s.timer) s.timer->EventTaken();
   impl_->queue.clear();
 }
 
@@ -318,7 +318,7 @@ void ZafEventManager::Subtract(ZafDevice* device) {
     auto& q = impl_->queue;
     q.erase(std::remove_if(q.begin(), q.end(), [t](const ZafQueueSlot& s) { return s.timer == t; }),
             q.end());
-    t->impl_pending(false);
+    t->impl_->waiting = 0;
   }
 }
 
@@ -473,16 +473,14 @@ void ZafTimer::Arm() {
 // The interval elapsed: one event per recipient, unless the last ones wait.
 void ZafTimer::Fire() {
   ZafEventManager* m = EventManager();
-  if (!m || !IsOn() || impl_->pending) return;
+  if (!m || !IsOn() || impl_->waiting > 0) return;
   std::vector<ZafWindowObject*> targets = recipients_;
   if (targets.empty()) targets.push_back(nullptr);
-  bool any = false;
   for (ZafWindowObject* t : targets) {
     ZafEventStruct e(eventType_, t);
     e.osEvent.time = GetTickCount();
-    if (m->PutRanked(e, ZAF_QUEUE_TAIL, kRankTimer, this)) any = true;
+    if (m->PutRanked(e, ZAF_QUEUE_TAIL, kRankTimer, this)) ++impl_->waiting;
   }
-  impl_->pending = any;
 }
 
 // ---- toolkit windows -----------------------------------------------------
