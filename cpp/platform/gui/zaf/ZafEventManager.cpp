@@ -177,6 +177,12 @@ int ZafEventManager::PutRanked(const ZafEventStruct& event, int placement, int r
   return 1;
 }
 
+bool ZafEventManager::AmendLast(const std::function<bool(ZafEventStruct&)>& amend) {
+  std::lock_guard<std::mutex> g(impl_->lock);
+  if (impl_->queue.empty() || impl_->queue.back().rank != kRankInput) return false;
+  return amend(impl_->queue.back().event);
+}
+
 void ZafEventManager::WakeUp() {
   if (QCoreApplication* app = QCoreApplication::instance())
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(app->thread()))

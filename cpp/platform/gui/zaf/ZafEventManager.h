@@ -30,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -242,6 +243,10 @@ class ZafEventManager {
 
  private:
   friend class ZafTimer;
+  friend class ZafInputHold;
+  // Lets the function change the newest queued input event; false when the
+  // queue holds none or the function declines.
+  bool AmendLast(const std::function<bool(ZafEventStruct&)>& amend);
   int PutRanked(const ZafEventStruct& event, int placement, int rank, ZafTimer* timer);
   void Collect();
   bool Take(ZafEventStruct& event, bool remove, bool poll);

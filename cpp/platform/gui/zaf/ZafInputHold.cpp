@@ -29,9 +29,13 @@ using namespace platform::gui;
 
 class ZafHeldInput {
  public:
-  ZafHeldInput(QWidget* receiver, QEvent* copy) : receiver_(receiver), copy_(copy) {}
+  ZafHeldInput(QWidget* receiver, QEvent* copy) : receiver_(receiver) {
+    copies_.emplace_back(copy);
+  }
   QPointer<QWidget> receiver_;
-  std::unique_ptr<QEvent> copy_;
+  // What is replayed, in order (a double click holds the press and the
+  // double click that Qt delivers for the second press).
+  std::vector<std::unique_ptr<QEvent>> copies_;
 };
 
 namespace {
@@ -191,6 +195,17 @@ class HoldFilter : public QObject {
     if (!Describe(w, e, z)) return false;
     // A full queue refuses the input (and counts it); it never reaches the
     // widget out of order.
+    if (e->type() == QEvent::MouseButtonDblClick) {
+      UINT press = ButtonMessage(QEvent::MouseButtonPress, static_cast<QMouseEvent*>(e)->button());
+      std::unique_ptr<QEvent> copy(e->clone());
+      if (ZafInputHold::MergeDoubleClick(m, w, press, copy.get())) {
+        copy.release();
+        return true;
+      }
+      z.heldInput = std::make_shared<ZafHeldInput>(w, copy.release());
+      m->Put(z, ZAF_QUEUE_TAIL);
+      return true;
+    }
     if (e->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(e)->text().isEmpty()) {
       HoldKeyWithText(m, w, static_cast<QKeyEvent*>(e), z);
       return true;
@@ -259,12 +274,21 @@ void ZafInputHold::HoldWidget(QWidget* widget, bool hold) {
 
 bool ZafInputHold::IsHeld(QWidget* widget) { return widget && Holds(widget); }
 
+bool ZafInputHold::MergeDoubleClick(ZafEventManager* manager, QWidget* widget, UINT pressMessage,
+                                    QEvent* doubleClick) {
+  return manager->AmendLast([&](ZafEventStruct& last) {
+    if (!last.heldInput || last.heldInput->receiver_ != widget ||
+        last.osEvent.message != pressMessage)
+      return false;
+    last.osEvent.message = pressMessage + 2;  // the button's double click
+    last.heldInput->copies_.emplace_back(doubleClick);
+    return true;
+  });
+}
+
 bool ZafInputHold::Replay(const ZafHeldInput& input) {
   QWidget* w = input.receiver_.data();
-  if (!w || !input.copy_) return false;
-  // A copy of the copy, so that an event replayed twice looks the same.
-  std::unique_ptr<QEvent> e(input.copy_->clone());
-  e->setAccepted(true);
+  if (!w || input.copies_.empty()) return false;
   // The widget's handlers are on the stack: deferred deletions wait (the
   // window layer's rule for its own widgets), and the filter lets the event
   // and what Qt makes of it at once pass.
@@ -278,7 +302,14 @@ bool ZafInputHold::Replay(const ZafHeldInput& input) {
       --detail::g_qtEventDepth;
     }
   } flag;
-  QCoreApplication::sendEvent(w, e.get());
+  QPointer<QWidget> alive(w);
+  for (const std::unique_ptr<QEvent>& copy : input.copies_) {
+    if (!alive) break;
+    // A copy of the copy, so that an event replayed twice looks the same.
+    std::unique_ptr<QEvent> e(copy->clone());
+    e->setAccepted(true);
+    QCoreApplication::sendEvent(alive.data(), e.get());
+  }
   return true;
 }
 

@@ -7,7 +7,9 @@
 
 #include "platform/gui/zaf/ZafEvent.h"
 
+class QEvent;
 class QWidget;
+class ZafEventManager;
 
 class ZafInputHold {
  public:
@@ -24,6 +26,13 @@ class ZafInputHold {
   static bool Replaying();
   // The widget the held input is meant for (null when gone).
   static QWidget* Receiver(const ZafHeldInput& input);
+
+  // Makes the newest queued event, a held press of the same button for the
+  // same widget, the double click (the classic message order: press,
+  // release, double click, release) and adds the Qt double-click event to
+  // what it replays. False when the newest event is not such a press.
+  static bool MergeDoubleClick(ZafEventManager* manager, QWidget* widget,
+                               platform::gui::UINT pressMessage, QEvent* doubleClick);
 
   // Input passes the filter only while a replayed event is delivered, not
   // in a loop that runs inside it (a modal loop opened by a replayed

@@ -138,6 +138,26 @@ TEST_F(ZafHold, InputDuringALoopInsideAReplayIsHeldToo) {
   EXPECT_FALSE(ZafEventManager::Replaying());
 }
 
+TEST_F(ZafHold, DoubleClickTakesThePlaceOfTheSecondPress) {
+  edit->setText("hello world");
+  // What the window system delivers for a double click: press, release,
+  // press followed by Qt's double click, release.
+  QPoint at(8, 10);
+  QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(edit, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(edit->selectedText(), "");
+  std::vector<ZafEventStruct> got = TakeAll(/*replay=*/true);
+  EXPECT_EQ(Messages(got),
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[2].rawCode, ZAF_RAW_LEFT_HELD | ZAF_RAW_LEFT_CHANGE);
+  // The widget got the whole sequence: the word under the pointer is selected.
+  EXPECT_EQ(edit->selectedText(), "hello");
+}
+
 TEST_F(ZafHold, InputForAWidgetThatIsGoneIsDropped) {
   QTest::keyClicks(edit, "x");
   delete edit;
