@@ -154,6 +154,11 @@ struct ZafEventStruct {
   intptr_t data = 0;
   // Position in the client area of the target window (mouse input).
   platform::gui::POINT position{};
+  // A region the event carries (update rectangle of a draw request, the new
+  // place of a move or size request): left, top, right, bottom, in the
+  // coordinate type given (0 cells, 1 mini-cells, 2 pixels).
+  platform::gui::RECT region{};
+  int coordinateType = 2;
   // Held window-system input of a toolkit window (shared by copies).
   std::shared_ptr<ZafHeldInput> heldInput;
 
