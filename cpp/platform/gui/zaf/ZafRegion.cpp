@@ -1,10 +1,26 @@
 #include "platform/gui/zaf/ZafRegion.h"
 
+#include "platform/gui/zaf/ZafScreenDisplay.h"
+
 namespace {
 
-ZafCellSize& CellSize() {
-  static ZafCellSize size;
-  return size;
+struct CellSetting {
+  ZafCellSize size;
+  bool set = false;
+};
+
+CellSetting& Setting() {
+  static CellSetting setting;
+  return setting;
+}
+
+// The cell set explicitly, else the display's, else the default.
+ZafCellSize CellSize() {
+  if (Setting().set) return Setting().size;
+  if (const ZafScreenDisplay* display = ZafScreenDisplay::Current())
+    if (display->CellWidth() > 0 && display->CellHeight() > 0)
+      return ZafCellSize{display->CellWidth(), display->CellHeight()};
+  return ZafCellSize{};
 }
 
 // Pixels per unit as a fraction (numerator / denominator).
@@ -50,8 +66,9 @@ int FromPixel(int p, ZafCoordinateType type, bool vertical) {
 ZafCellSize ZafCellSizeGet() { return CellSize(); }
 
 void ZafCellSizeSet(ZafCellSize size) {
-  CellSize().width = std::max(1, size.width);
-  CellSize().height = std::max(1, size.height);
+  Setting().size.width = std::max(1, size.width);
+  Setting().size.height = std::max(1, size.height);
+  Setting().set = true;
 }
 
 int ZafLengthConvert(int value, ZafCoordinateType from, ZafCoordinateType to, bool vertical) {

@@ -33,8 +33,9 @@ inline ZafRegionStruct ZafRegion(int left, int top, int right, int bottom,
   return ZafRegionStruct{left, top, right, bottom, type};
 }
 
-// Size of a cell in pixels; the display sets it from its font. Defaults
-// give an eight-pixel wide, twenty-four pixel high cell.
+// Size of a cell in pixels: the current display's character cell unless a
+// size was set; without either an eight-pixel wide, twenty-four pixel high
+// cell.
 struct ZafCellSize {
   int width = 8;
   int height = 24;
