@@ -1,0 +1,237 @@
+// The Qt event filter that holds back input for widgets inside toolkit
+// windows, and the replay of what it held.
+//
+// Input for the native windows of the window layer is queued by the layer
+// itself; this filter takes the input of the Qt widgets placed inside a
+// toolkit window (or inside a widget marked with HoldWidget): mouse
+// buttons, moves, wheel, keys and input-method text. Each becomes a type-1
+// event with the window message it stands for and a copy of the Qt event,
+// and the widget gets nothing until the event is dispatched and its default
+// handling replays the copy. Enter, leave and hover events are not held:
+// they change no state that the program reads.
+#include "platform/gui/zaf/ZafInputHold.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include "platform/gui/GuiInternal.h"
+#include "platform/gui/zaf/ZafEventManager.h"
+
+using namespace platform::gui;
+
+class ZafHeldInput {
+ public:
+  ZafHeldInput(QWidget* receiver, QEvent* copy) : receiver_(receiver), copy_(copy) {}
+  QPointer<QWidget> receiver_;
+  std::unique_ptr<QEvent> copy_;
+};
+
+namespace {
+
+constexpr const char* kHoldProperty = "zafHoldInput";
+int g_replaying = 0;
+
+// The nearest native window of the layer that holds the widget, or null.
+detail::WindowWidget* NativeHost(QWidget* w) {
+  for (QWidget* p = w; p; p = p->parentWidget())
+    if (auto* ww = dynamic_cast<detail::WindowWidget*>(p)) return ww;
+  return nullptr;
+}
+
+// Whether input for the widget is held: the nearest marked widget or native
+// window above it decides.
+bool Holds(QWidget* w) {
+  if (dynamic_cast<detail::WindowWidget*>(w)) return false;  // the layer queues it
+  for (QWidget* p = w; p; p = p->parentWidget()) {
+    if (p->property(kHoldProperty).toBool()) return true;
+    if (auto* ww = dynamic_cast<detail::WindowWidget*>(p))
+      return ww->hwnd() && ZafIsToolkitWindow(ww->hwnd());
+  }
+  return false;
+}
+
+WPARAM ButtonBits(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
+  WPARAM r = 0;
+  if (b & Qt::LeftButton) r |= MK_LBUTTON;
+  if (b & Qt::RightButton) r |= MK_RBUTTON;
+  if (b & Qt::MiddleButton) r |= MK_MBUTTON;
+  if (b & Qt::XButton1) r |= MK_XBUTTON1;
+  if (b & Qt::XButton2) r |= MK_XBUTTON2;
+  if (m & Qt::ShiftModifier) r |= MK_SHIFT;
+  if (m & Qt::ControlModifier) r |= MK_CONTROL;
+  return r;
+}
+
+UINT ButtonMessage(QEvent::Type t, Qt::MouseButton b) {
+  UINT base = WM_LBUTTONDOWN;
+  if (b == Qt::RightButton) base = WM_RBUTTONDOWN;
+  else if (b == Qt::MiddleButton) base = WM_MBUTTONDOWN;
+  else if (b == Qt::XButton1 || b == Qt::XButton2) base = WM_XBUTTONDOWN;
+  if (t == QEvent::MouseButtonRelease) return base + 1;
+  if (t == QEvent::MouseButtonDblClick) return base + 2;
+  return base;
+}
+
+ZafRawCode KeyRaw(int vk, Qt::KeyboardModifiers m) {
+  ZafRawCode r = static_cast<ZafRawCode>(vk & 0xff);
+  if (m & Qt::ShiftModifier) r |= 0x100;
+  if (m & Qt::ControlModifier) r |= 0x200;
+  if (m & Qt::AltModifier) r |= 0x400;
+  return r;
+}
+
+// The type-1 event for a piece of input, or false when it stands for no
+// window message.
+bool Describe(QWidget* w, QEvent* e, ZafEventStruct& z) {
+  detail::WindowWidget* host = NativeHost(w);
+  z.type = ZAF_EVENT_NATIVE;
+  z.osEvent.hwnd = host ? host->hwnd() : nullptr;
+  z.osEvent.time = GetTickCount();
+  QPoint cursor = QCursor::pos();
+  z.osEvent.pt = POINT{cursor.x(), cursor.y()};
+  auto local = [&](QPointF p) {
+    QPoint q = p.toPoint();
+    if (host) {
+      q = w->mapTo(host, q);
+      // From the widget's origin to the window's client area.
+      if (detail::Window* win = detail::Find(host->hwnd())) {
+        q.rx() -= win->rcClient.left;
+        q.ry() -= win->rcClient.top;
+      }
+    }
+    return POINT{q.x(), q.y()};
+  };
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      auto* me = static_cast<QMouseEvent*>(e);
+      WPARAM bits = ButtonBits(me->buttons(), me->modifiers());
+      UINT msg = e->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(e->type(), me->button());
+      if (msg >= WM_XBUTTONDOWN && msg <= WM_XBUTTONDBLCLK)
+        bits |= static_cast<WPARAM>(me->button() == Qt::XButton2 ? 2 : 1) << 16;
+      z.position = local(me->position());
+      z.rawCode = static_cast<ZafRawCode>(bits & 0xffff);
+      z.osEvent.message = msg;
+      z.osEvent.wParam = bits;
+      z.osEvent.lParam = MAKELPARAM(z.position.x, z.position.y);
+      QPoint g = me->globalPosition().toPoint();
+      z.osEvent.pt = POINT{g.x(), g.y()};
+      return true;
+    }
+    case QEvent::Wheel: {
+      auto* we = static_cast<QWheelEvent*>(e);
+      bool horizontal = we->angleDelta().y() == 0 && we->angleDelta().x() != 0;
+      int delta = horizontal ? we->angleDelta().x() : we->angleDelta().y();
+      WPARAM bits = ButtonBits(we->buttons(), we->modifiers());
+      QPoint g = we->globalPosition().toPoint();
+      z.position = local(we->position());
+      z.rawCode = static_cast<ZafRawCode>(bits & 0xffff);
+      z.osEvent.message = horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL;
+      z.osEvent.wParam = MAKEWPARAM(static_cast<int>(bits), delta);
+      z.osEvent.lParam = MAKELPARAM(g.x(), g.y());
+      z.osEvent.pt = POINT{g.x(), g.y()};
+      return true;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      auto* ke = static_cast<QKeyEvent*>(e);
+      bool keypad = ke->modifiers() & Qt::KeypadModifier;
+      int vk = detail::VirtualKeyOf(ke->key(), keypad);
+      bool press = e->type() == QEvent::KeyPress;
+      bool alt = ke->modifiers() & Qt::AltModifier;
+      bool sys = alt && !(ke->modifiers() & Qt::ControlModifier);
+      uint32_t lp = 1u | (detail::ScanCodeOf(vk) << 16);
+      if (alt) lp |= 1u << 29;
+      if (ke->isAutoRepeat() || !press) lp |= 1u << 30;
+      if (!press) lp |= 1u << 31;
+      z.rawCode = KeyRaw(vk, ke->modifiers());
+      z.osEvent.message = press ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+      z.osEvent.wParam = static_cast<WPARAM>(vk);
+      z.osEvent.lParam = static_cast<LPARAM>(lp);
+      return true;
+    }
+    case QEvent::InputMethod: {
+      auto* ie = static_cast<QInputMethodEvent*>(e);
+      QString t = ie->commitString();
+      z.osEvent.message = WM_CHAR;
+      z.osEvent.wParam = t.isEmpty() ? 0 : static_cast<WPARAM>(t.at(0).unicode());
+      z.osEvent.lParam = 1;
+      z.rawCode = static_cast<ZafRawCode>(z.osEvent.wParam);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+class HoldFilter : public QObject {
+ protected:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::InputMethod: break;
+      default: return false;
+    }
+    if (g_replaying || !obj->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(obj);
+    if (!Holds(w)) return false;
+    ZafEventManager* m = ZafEventManager::Current();
+    if (!m) return false;
+    ZafEventStruct z;
+    if (!Describe(w, e, z)) return false;
+    z.heldInput = std::make_shared<ZafHeldInput>(w, e->clone());
+    // A full queue refuses the input (and counts it); it never reaches the
+    // widget out of order.
+    m->Put(z, ZAF_QUEUE_TAIL);
+    return true;
+  }
+};
+
+}  // namespace
+
+void ZafInputHold::Install() {
+  static HoldFilter* filter = nullptr;
+  if (filter) return;
+  ApplicationEnsure();
+  filter = new HoldFilter();
+  QCoreApplication::instance()->installEventFilter(filter);
+}
+
+void ZafInputHold::HoldWidget(QWidget* widget, bool hold) {
+  if (!widget) return;
+  Install();
+  widget->setProperty(kHoldProperty, hold);
+}
+
+bool ZafInputHold::IsHeld(QWidget* widget) { return widget && Holds(widget); }
+
+bool ZafInputHold::Replay(const ZafHeldInput& input) {
+  QWidget* w = input.receiver_.data();
+  if (!w || !input.copy_) return false;
+  // A copy of the copy, so that an event replayed twice looks the same.
+  std::unique_ptr<QEvent> e(input.copy_->clone());
+  e->setAccepted(true);
+  struct Flag {
+    Flag() { ++g_replaying; }
+    ~Flag() { --g_replaying; }
+  } flag;
+  QCoreApplication::sendEvent(w, e.get());
+  return true;
+}
+
+bool ZafInputHold::Replaying() { return g_replaying > 0; }
+
+QWidget* ZafInputHold::Receiver(const ZafHeldInput& input) { return input.receiver_.data(); }
