@@ -158,13 +158,28 @@ ZafRegionStruct ZafWindow::ClientRegion() const {
     gui::GetClientRect(hwnd_, &rc);
     return ZafRegion(0, 0, rc.right - rc.left - 1, rc.bottom - rc.top - 1);
   }
-  // Without a native window: the region less the frame its style gives.
+  // Without a native window: the region less the frame its style will give
+  // (child and pop-up windows draw their own frame; the window system's
+  // frame of other top-level windows lies outside the region).
   const ZafRegionStruct pixels = RegionCompute();
-  gui::RECT frame{0, 0, 0, 0};
-  const gui::DWORD base = parent_ ? gui::WS_CHILD : gui::WS_POPUP;
-  gui::AdjustWindowRectEx(&frame, StyleAdjust(base), gui::FALSE, ExStyleAdjust(0));
-  const int width = std::max(0, pixels.Width() - (frame.right - frame.left));
-  const int height = std::max(0, pixels.Height() - (frame.bottom - frame.top));
+  const gui::DWORD style = StyleAdjust(parent_ ? gui::WS_CHILD : gui::WS_POPUP);
+  const gui::DWORD exStyle = ExStyleAdjust(0);
+  int horizontal = 0, vertical = 0;
+  if (style & (gui::WS_CHILD | gui::WS_POPUP)) {
+    int border = 0;
+    if (style & gui::WS_THICKFRAME) border += gui::GetSystemMetrics(gui::SM_CXFRAME);
+    else if (style & gui::WS_DLGFRAME) border += gui::GetSystemMetrics(gui::SM_CXDLGFRAME);
+    else if (style & gui::WS_BORDER) border += gui::GetSystemMetrics(gui::SM_CXBORDER);
+    if (exStyle & gui::WS_EX_CLIENTEDGE) border += gui::GetSystemMetrics(gui::SM_CXEDGE);
+    horizontal = vertical = 2 * border;
+    if ((style & gui::WS_CAPTION) == gui::WS_CAPTION)
+      vertical += gui::GetSystemMetrics((exStyle & gui::WS_EX_TOOLWINDOW) ? gui::SM_CYSMCAPTION
+                                                                         : gui::SM_CYCAPTION);
+  }
+  if (style & gui::WS_VSCROLL) horizontal += gui::GetSystemMetrics(gui::SM_CXVSCROLL);
+  if (style & gui::WS_HSCROLL) vertical += gui::GetSystemMetrics(gui::SM_CYHSCROLL);
+  const int width = std::max(0, pixels.Width() - horizontal);
+  const int height = std::max(0, pixels.Height() - vertical);
   return ZafRegion(0, 0, width - 1, height - 1);
 }
 
