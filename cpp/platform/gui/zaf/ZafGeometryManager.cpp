@@ -79,8 +79,8 @@ std::vector<std::pair<ZafWindowObject*, ZafRegionStruct>> ZafGeometryManager::Co
   return regions;
 }
 
-ZafEventType ZafGeometryManager::Event(const ZafEventStruct& event) {
-  if (event.type != ZAF_EVENT_COMPUTE_LAYOUT) return ZafWindowObject::Event(event);
+ZafEventType ZafGeometryManager::EventHandle(const ZafEventStruct& event) {
+  if (event.type != ZAF_EVENT_COMPUTE_LAYOUT) return ZafWindowObject::EventHandle(event);
   for (const auto& [object, region] : Compute())
     if (region != object->Region())
       object->Event(ZafRegionEvent(ZAF_EVENT_MOVE_SIZE, object, region));

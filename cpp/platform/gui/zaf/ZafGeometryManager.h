@@ -42,5 +42,5 @@ class ZafGeometryManager : public ZafWindowObject, public ZafList {
 
   // -201: lay out (Compute, then -200 to every object whose region
   // changed). Other events as any window object.
-  ZafEventType Event(const ZafEventStruct& event) override;
+  ZafEventType EventHandle(const ZafEventStruct& event) override;
 };

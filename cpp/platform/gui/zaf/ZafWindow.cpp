@@ -15,11 +15,11 @@ ZafWindow::~ZafWindow() {
   // Children first (their constraints go with them), then the frame parts,
   // then the window's own native window.
   while (ZafWindowObject* child = First()) {
-    Subtract(child);
+    ZafWindow::ChildSubtract(child);
     delete child;
   }
   while (ZafWindowObject* support = SupportFirst()) {
-    Subtract(support);
+    ZafWindow::ChildSubtract(support);
     delete support;
   }
   WindowDestroy();
@@ -27,12 +27,10 @@ ZafWindow::~ZafWindow() {
 
 // ---- children ------------------------------------------------------------------
 
-ZafWindowObject* ZafWindow::Add(ZafWindowObject* object) { return Add(object, nullptr); }
-
-ZafWindowObject* ZafWindow::Add(ZafWindowObject* object, ZafWindowObject* position) {
+ZafWindowObject* ZafWindow::ChildAdd(ZafWindowObject* object, ZafWindowObject* position) {
   if (!object || object == this) return nullptr;
   if (object->parent_ && object->parent_ != this)
-    if (ZafWindow* old = object->ParentWindow()) old->Subtract(object);
+    if (ZafWindow* old = object->ParentWindow()) old->ChildSubtract(object);
   object->parent_ = this;
   if (object->SupportObject()) {
     support_.Add(object, position);
@@ -60,7 +58,7 @@ ZafWindowObject* ZafWindow::Add(ZafWindowObject* object, ZafWindowObject* positi
   return object;
 }
 
-ZafWindowObject* ZafWindow::Subtract(ZafWindowObject* object) {
+ZafWindowObject* ZafWindow::ChildSubtract(ZafWindowObject* object) {
   if (!object || object->parent_ != this) return nullptr;
   if (!object->bIsOfClassId(ZafClassId::GeometryManager))
     if (ZafGeometryManager* manager = GeometryManager()) manager->Forget(object);
@@ -210,7 +208,7 @@ void ZafWindow::SetText(const char* text) {
 
 // ---- events --------------------------------------------------------------------------
 
-ZafEventType ZafWindow::Event(const ZafEventStruct& event) {
+ZafEventType ZafWindow::EventHandle(const ZafEventStruct& event) {
   switch (event.type) {
     case ZAF_EVENT_WINDOW_CREATED:
       WindowCreate();
@@ -227,7 +225,7 @@ ZafEventType ZafWindow::Event(const ZafEventStruct& event) {
       return event.type;
     case ZAF_EVENT_MOVE_SIZE: {
       const ZafRegionStruct before = RegionCompute();
-      ZafWindowObject::Event(event);
+      ZafWindowObject::EventHandle(event);
       const ZafRegionStruct after = RegionCompute();
       if (before.Width() != after.Width() || before.Height() != after.Height())
         GeometryCompute();
@@ -239,7 +237,7 @@ ZafEventType ZafWindow::Event(const ZafEventStruct& event) {
                           gui::RDW_INVALIDATE | gui::RDW_ERASE | gui::RDW_ALLCHILDREN);
       return event.type;
     default:
-      return ZafWindowObject::Event(event);
+      return ZafWindowObject::EventHandle(event);
   }
 }
 
@@ -262,31 +260,31 @@ gui::DWORD ZafWindow::ExStyleAdjust(gui::DWORD exStyle) const {
   return exStyle;
 }
 
-gui::HWND ZafWindow::NativeWindowCreate(gui::HWND parent, const ZafRegionStruct& pixels) {
+void ZafWindow::NativeWindowCreate() {
+  if (hwnd_) return;
+  gui::HWND parent = nullptr;
   gui::DWORD style = gui::WS_CLIPCHILDREN;
   if (parent_) {
+    parent = ParentHandle();
+    if (!parent) return;
     style |= gui::WS_CHILD | gui::WS_CLIPSIBLINGS;
     if (Visible()) style |= gui::WS_VISIBLE;
   } else {
     // Top-level windows are shown by the window manager.
+    if (owner_) parent = owner_->WindowHandleGet();
     style |= gui::WS_POPUP;
   }
   if (Disabled()) style |= gui::WS_DISABLED;
-  return gui::CreateWindowExA(ExStyleAdjust(0), ZafWindowClassName(), Text(), StyleAdjust(style),
-                              pixels.left, pixels.top, std::max(0, pixels.Width()),
-                              std::max(0, pixels.Height()), parent, nullptr, nullptr, nullptr);
+  const ZafRegionStruct pixels = RegionCompute();
+  HandleBind(gui::CreateWindowExA(HostExStyleAdd(ExStyleAdjust(0)), ZafWindowClassName(), Text(),
+                                  HostStyleAdd(StyleAdjust(style)), pixels.left, pixels.top,
+                                  std::max(0, pixels.Width()), std::max(0, pixels.Height()),
+                                  parent, nullptr, nullptr, nullptr));
 }
 
 void ZafWindow::WindowCreate() {
   if (hwnd_) return;
-  gui::HWND parent = nullptr;
-  if (parent_) {
-    parent = parent_->ClientHandleGet();
-    if (!parent) return;
-  } else if (owner_) {
-    parent = owner_->WindowHandleGet();
-  }
-  HandleBind(NativeWindowCreate(parent, RegionCompute()));
+  NativeWindowCreate();
   if (!hwnd_) return;
   for (ZafElement* e = support_.First(); e; e = e->Next())
     static_cast<ZafWindowObject*>(e)->WindowCreate();

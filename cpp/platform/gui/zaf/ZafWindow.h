@@ -27,15 +27,21 @@ class ZafWindow : public ZafWindowObject, public ZafList {
   ~ZafWindow() override;
 
   // ---- children
-  // Adds a child (or a support object) at the end and creates its native
-  // window when this window has one. Answers the object; null for null.
-  virtual ZafWindowObject* Add(ZafWindowObject* object);
-  // Adds before another child.
-  virtual ZafWindowObject* Add(ZafWindowObject* object, ZafWindowObject* position);
+  // Adds a child (or a support object) and creates its native window when
+  // this window has one: ChildAdd at the end, or before a position.
+  ZafWindowObject* Add(ZafWindowObject* object) { return ChildAdd(object, nullptr); }
+  ZafWindowObject* Add(ZafWindowObject* object, ZafWindowObject* position) {
+    return ChildAdd(object, position);
+  }
+  // Takes a child or support object out: ChildSubtract.
+  ZafWindowObject* Subtract(ZafWindowObject* object) { return ChildSubtract(object); }
+  // Adds before `position` (null: at the end). Answers the object; null for
+  // null.
+  virtual ZafWindowObject* ChildAdd(ZafWindowObject* object, ZafWindowObject* position = nullptr);
   // Takes a child or support object out (its native window goes, its layout
   // constraints are dropped); the caller owns it afterwards. Null when it
   // is not an object of this window.
-  virtual ZafWindowObject* Subtract(ZafWindowObject* object);
+  virtual ZafWindowObject* ChildSubtract(ZafWindowObject* object);
   ZafWindowObject* First() const { return static_cast<ZafWindowObject*>(ZafList::First()); }
   ZafWindowObject* Last() const { return static_cast<ZafWindowObject*>(ZafList::Last()); }
   ZafWindowObject* Current() const { return static_cast<ZafWindowObject*>(ZafList::Current()); }
@@ -91,16 +97,16 @@ class ZafWindow : public ZafWindowObject, public ZafList {
   //  -20   the window is gone: children first, then its own native window
   //  -201  the children are laid out anew
   //  -200  moves and sizes, then lays out
-  ZafEventType Event(const ZafEventStruct& event) override;
+  ZafEventType EventHandle(const ZafEventStruct& event) override;
 
   void WindowCreate() override;
+  // A native child window, or a top-level window (owned by the owner's).
+  void NativeWindowCreate() override;
   void WindowDestroy() override;
   platform::gui::DWORD StyleAdjust(platform::gui::DWORD style) const override;
   platform::gui::DWORD ExStyleAdjust(platform::gui::DWORD exStyle) const override;
 
  protected:
-  platform::gui::HWND NativeWindowCreate(platform::gui::HWND parent,
-                                         const ZafRegionStruct& pixels) override;
   void NativeGeometryChanged() override;
 
  private:

@@ -33,7 +33,7 @@ ZafWindowManager::~ZafWindowManager() {
   if (eventManager_ && eventManager_->Dispatcher() == this) eventManager_->SetDispatcher(nullptr);
   if (CurrentManager() == this) CurrentManager() = nullptr;
   while (ZafWindowObject* window = First()) {
-    Subtract(window);
+    ZafWindowManager::ChildSubtract(window);
     if (window->Destroyable()) delete window;
   }
 }
@@ -47,10 +47,9 @@ bool ZafWindowManager::Contains(const ZafWindowObject* window) const {
   return window && window->ListOwner() == static_cast<const ZafList*>(this);
 }
 
-ZafWindowObject* ZafWindowManager::Add(ZafWindowObject* window) { return Add(window, First()); }
-
-ZafWindowObject* ZafWindowManager::Add(ZafWindowObject* window, ZafWindowObject* position) {
+ZafWindowObject* ZafWindowManager::ChildAdd(ZafWindowObject* window, ZafWindowObject* position) {
   if (!window || window == this || window->Parent()) return nullptr;
+  if (!position) position = First();
   auto* w = dynamic_cast<ZafWindow*>(window);
   if (!w) return nullptr;
   if (Contains(w)) {
@@ -74,7 +73,7 @@ ZafWindowObject* ZafWindowManager::Add(ZafWindowObject* window, ZafWindowObject*
   return w;
 }
 
-ZafWindowObject* ZafWindowManager::Subtract(ZafWindowObject* window) {
+ZafWindowObject* ZafWindowManager::ChildSubtract(ZafWindowObject* window) {
   if (!Contains(window)) return nullptr;
   if (window->WindowHandleGet() && window->WindowHandleGet() == mainWindow_) mainWindow_ = nullptr;
   ZafList::Subtract(window);
@@ -148,7 +147,7 @@ ZafEventType ZafWindowManager::Event(const ZafEventStruct& event) {
       break;
   }
   if (ZafWindowObject* target = event.windowObject) {
-    if (target == this) return Answer(ZafWindow::Event(event));
+    if (target == this) return Answer(ZafWindow::EventHandle(event));
     if (!ZafLiveObjects::IsLive(target)) return Answer(0);
     return Answer(target->Event(event));
   }

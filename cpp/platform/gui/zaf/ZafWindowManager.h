@@ -46,15 +46,14 @@ class ZafWindowManager : public ZafWindow, public ZafEventDispatcher {
   ZafExitFunction ExitFunction() const { return exitFunction_; }
   void SetExitFunction(ZafExitFunction exitFunction) { exitFunction_ = exitFunction; }
 
-  // Adds a top-level window at the front: its native windows are made
+  // Add: a top-level window at the front (before `position` when given): its native windows are made
   // (-10) and it is shown when visible. A window already in the list comes
   // to the front. Answers the window; null for null or for an object that
   // is not a window or stands inside another window.
-  ZafWindowObject* Add(ZafWindowObject* window) override;
-  ZafWindowObject* Add(ZafWindowObject* window, ZafWindowObject* position) override;
+  ZafWindowObject* ChildAdd(ZafWindowObject* window, ZafWindowObject* position = nullptr) override;
   // Takes a window out: it gets -20 and loses its native windows; it is not
   // deleted. Null when it is not in the list.
-  ZafWindowObject* Subtract(ZafWindowObject* window) override;
+  ZafWindowObject* ChildSubtract(ZafWindowObject* window) override;
   // Closes a window as -11 does; answers as the dispatch does.
   ZafEventType Close(ZafWindow* window);
 
@@ -70,7 +69,9 @@ class ZafWindowManager : public ZafWindow, public ZafEventDispatcher {
   // screen.
   void Center(ZafWindow* window);
 
+  // The dispatch; the manager's EventHandle is the same.
   ZafEventType Event(const ZafEventStruct& event) override;
+  ZafEventType EventHandle(const ZafEventStruct& event) override { return Event(event); }
   // The manager stands for the screen: it has no native window.
   void WindowCreate() override {}
 

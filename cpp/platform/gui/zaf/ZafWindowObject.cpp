@@ -117,7 +117,7 @@ ZafWindowObject::ZafWindowObject(int left, int top, int width, int height) {
 }
 
 ZafWindowObject::~ZafWindowObject() {
-  if (ZafWindow* window = ParentWindow()) window->Subtract(this);
+  if (ZafWindow* window = ParentWindow()) window->ZafWindow::ChildSubtract(this);
   WindowDestroy();
   if (ZafEventManager* manager = ZafEventManager::Current()) manager->Forget(this);
 }
@@ -145,7 +145,7 @@ void ZafWindowObject::SetRegion(const ZafRegionStruct& region) {
   if (hwnd_ && !supportObject_) NativeMove(RegionCompute());
 }
 
-void ZafWindowObject::SetCoordinateType(ZafCoordinateType type) {
+void ZafWindowObject::RegionTypeSet(ZafCoordinateType type) {
   region_ = ZafRegionConvert(region_, type);
 }
 
@@ -163,7 +163,7 @@ void ZafWindowObject::SetVisible(bool visible) {
   if (hwnd_) gui::ShowWindow(hwnd_, visible ? gui::SW_SHOWNA : gui::SW_HIDE);
 }
 
-void ZafWindowObject::SetSelected(bool selected) {
+void ZafWindowObject::SelectedSet(bool selected) {
   if (selected_ == selected) return;
   selected_ = selected;
   if (hwnd_ && automaticUpdate_) gui::InvalidateRect(hwnd_, nullptr, gui::TRUE);
@@ -215,10 +215,10 @@ ZafEventType ZafWindowObject::UserFunctionCall(const ZafEventStruct& event, ZafE
 
 void ZafWindowObject::CurrentChanged(bool current) { focus_ = current; }
 
-ZafEventType ZafWindowObject::Event(const ZafEventStruct& event) {
+ZafEventType ZafWindowObject::EventHandle(const ZafEventStruct& event) {
   switch (event.type) {
     case ZAF_EVENT_NATIVE:
-      return OSEvent(event);
+      return NativeMessageHandle(event);
     case ZAF_EVENT_REGISTRATION:
       WindowCreate();
       return event.type;
@@ -243,7 +243,7 @@ ZafEventType ZafWindowObject::Event(const ZafEventStruct& event) {
   }
 }
 
-ZafEventType ZafWindowObject::OSEvent(const ZafEventStruct& event) {
+ZafEventType ZafWindowObject::NativeMessageHandle(const ZafEventStruct& event) {
   ZafEventManager::DefaultNativeHandle(event);
   return event.type;
 }
@@ -263,22 +263,28 @@ void ZafWindowObject::HandleRelease() {
   hwnd_ = nullptr;
 }
 
-gui::HWND ZafWindowObject::NativeWindowCreate(gui::HWND parent, const ZafRegionStruct& pixels) {
+gui::HWND ZafWindowObject::ParentHandle() const {
+  return parent_ ? parent_->WindowHandleGet(ZAF_HANDLE_CLIENT) : nullptr;
+}
+
+void ZafWindowObject::NativeWindowCreate() {
+  if (hwnd_ || supportObject_) return;
+  gui::HWND parent = ParentHandle();
+  if (!parent) return;
+  const ZafRegionStruct pixels = RegionCompute();
   gui::DWORD style = gui::WS_CHILD | gui::WS_CLIPSIBLINGS;
   if (visible_) style |= gui::WS_VISIBLE;
   if (disabled_) style |= gui::WS_DISABLED;
-  return gui::CreateWindowExA(ExStyleAdjust(0), ZafWindowClassName(), text_.c_str(),
-                              StyleAdjust(style), pixels.left, pixels.top,
-                              std::max(0, pixels.Width()), std::max(0, pixels.Height()), parent,
-                              nullptr, nullptr, nullptr);
+  HandleBind(gui::CreateWindowExA(HostExStyleAdd(ExStyleAdjust(0)), ZafWindowClassName(),
+                                  text_.c_str(), HostStyleAdd(StyleAdjust(style)), pixels.left,
+                                  pixels.top, std::max(0, pixels.Width()),
+                                  std::max(0, pixels.Height()), parent, nullptr, nullptr,
+                                  nullptr));
 }
 
 void ZafWindowObject::WindowCreate() {
   if (hwnd_ || supportObject_) return;
-  gui::HWND parent = parent_ ? parent_->ClientHandleGet() : nullptr;
-  if (!parent) return;
-  gui::HWND hwnd = NativeWindowCreate(parent, RegionCompute());
-  HandleBind(hwnd);
+  NativeWindowCreate();
 }
 
 void ZafWindowObject::WindowDestroy() {
@@ -304,7 +310,7 @@ void ZafWindowObject::NativeGeometryChanged() {
   gui::GetWindowRect(hwnd_, &rc);
   // A child's region is relative to its parent's client area, a top-level
   // window's is on the screen.
-  if (gui::HWND parent = parent_ ? parent_->ClientHandleGet() : nullptr) {
+  if (gui::HWND parent = ParentHandle()) {
     gui::POINT corners[2] = {{rc.left, rc.top}, {rc.right, rc.bottom}};
     gui::MapWindowPoints(nullptr, parent, corners, 2);
     rc = gui::RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};

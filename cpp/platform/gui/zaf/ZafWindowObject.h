@@ -39,6 +39,11 @@ ZafUserFunction ZafUserFunctionFind(const char* name);
 // The registered name of a function; null when it is not registered.
 const char* ZafUserFunctionName(ZafUserFunction function);
 
+// Kinds of native handles of an object.
+constexpr int ZAF_HANDLE_FRAME = 0;
+constexpr int ZAF_HANDLE_OBJECT = 1;
+constexpr int ZAF_HANDLE_CLIENT = 2;
+
 // A colour index that leaves the colour to the parent or the display.
 constexpr int ZAF_COLOR_DEFAULT = 255;
 
@@ -79,7 +84,7 @@ class ZafWindowObject : public ZafElement {
   virtual void SetRegion(const ZafRegionStruct& region);
   ZafCoordinateType CoordinateType() const { return region_.coordinateType; }
   // Converts the region to another unit.
-  virtual void SetCoordinateType(ZafCoordinateType type);
+  virtual void RegionTypeSet(ZafCoordinateType type);
   // The region in pixels (the same frame of reference).
   virtual ZafRegionStruct RegionCompute() const;
 
@@ -89,7 +94,7 @@ class ZafWindowObject : public ZafElement {
   bool Visible() const { return visible_; }
   virtual void SetVisible(bool visible);
   bool Selected() const { return selected_; }
-  virtual void SetSelected(bool selected);
+  virtual void SelectedSet(bool selected);
   bool Focus() const { return focus_; }
   // Makes the object the current one of its window (the one before gets
   // -3503, this one -3502) and gives its native window the keyboard focus.
@@ -122,7 +127,7 @@ class ZafWindowObject : public ZafElement {
   void* UserData() const { return userData_; }
   void SetUserData(void* userData) { userData_ = userData; }
   ZafUserFunction UserFunction() const { return userFunction_; }
-  void SetUserFunction(ZafUserFunction function) { userFunction_ = function; }
+  virtual void SetUserFunction(ZafUserFunction function) { userFunction_ = function; }
   // By registered name; an unknown name clears the function and answers
   // false.
   bool SetUserFunction(const char* name);
@@ -130,28 +135,36 @@ class ZafWindowObject : public ZafElement {
   ZafEventType UserFunctionCall(const ZafEventStruct& event, ZafEventType ccode);
 
   // ---- events
+  // Hands the event to EventHandle.
+  ZafEventType Event(const ZafEventStruct& event) { return EventHandle(event); }
   // The toolkit's handling of an event; answers the event's type when the
   // object handled it, else what the user function answered (0 without
   // one).
-  //  1      native message: OSEvent
+  //  1      native message: NativeMessageHandle
   //  -26    registration: the native window is made
   //  -20    the window is gone: the native window is destroyed
   //  -200   move and size to the event's region
   //  -17    redisplay; -10 rebuild (redisplays)
   //  -3502/-3503 the object becomes or stops being current
   // Other events go to the user function; -3502/-3503 do as well.
-  virtual ZafEventType Event(const ZafEventStruct& event);
+  virtual ZafEventType EventHandle(const ZafEventStruct& event);
   // A native message: default handling (held input replayed into its
   // widget, else the window procedure).
-  virtual ZafEventType OSEvent(const ZafEventStruct& event);
+  virtual ZafEventType NativeMessageHandle(const ZafEventStruct& event);
 
   // ---- the native window
-  platform::gui::HWND WindowHandleGet() const { return hwnd_; }
-  // The native window that children of this object live in.
-  virtual platform::gui::HWND ClientHandleGet() const { return hwnd_; }
-  // Makes the native window (nothing when it exists or when the parent has
-  // none); support objects have none of their own.
+  // The native window of a kind (ZAF_HANDLE_*); windows of this toolkit
+  // have one native window for frame and client.
+  virtual platform::gui::HWND WindowHandleGet(int kind = ZAF_HANDLE_FRAME) const {
+    (void)kind;
+    return hwnd_;
+  }
+  // Makes the native windows of the object (and, for windows, of their
+  // children); nothing when they exist or the parent has none. Support
+  // objects have none of their own.
   virtual void WindowCreate();
+  // Makes and binds the object's own native window.
+  virtual void NativeWindowCreate();
   // Destroys the native window (and with it those of the children).
   virtual void WindowDestroy();
   // Style bits of the native window; support objects adjust their window's.
@@ -159,11 +172,15 @@ class ZafWindowObject : public ZafElement {
   virtual platform::gui::DWORD ExStyleAdjust(platform::gui::DWORD exStyle) const {
     return exStyle;
   }
+  // Further bits a class adds to the style of its own native window.
+  virtual platform::gui::DWORD HostStyleAdd(platform::gui::DWORD style) const { return style; }
+  virtual platform::gui::DWORD HostExStyleAdd(platform::gui::DWORD exStyle) const {
+    return exStyle;
+  }
 
  protected:
-  // Makes the native window of the object's class; called by WindowCreate.
-  virtual platform::gui::HWND NativeWindowCreate(platform::gui::HWND parent,
-                                                 const ZafRegionStruct& pixels);
+  // The native window children of this object are made in.
+  platform::gui::HWND ParentHandle() const;
   // Binds a native window to the object (toolkit mark, lookup).
   void HandleBind(platform::gui::HWND hwnd);
   void HandleRelease();

@@ -39,9 +39,9 @@ class Probe : public ZafWindowObject {
     SetStringID(id);
     SetRegion(region);
   }
-  ZafEventType Event(const ZafEventStruct& event) override {
+  ZafEventType EventHandle(const ZafEventStruct& event) override {
     Log().push_back(Entry(this, event));
-    return ZafWindowObject::Event(event);
+    return ZafWindowObject::EventHandle(event);
   }
 };
 
@@ -52,9 +52,9 @@ class LoggingWindow : public ZafWindow {
     SetStringID(id);
     SetRegion(region);
   }
-  ZafEventType Event(const ZafEventStruct& event) override {
+  ZafEventType EventHandle(const ZafEventStruct& event) override {
     if (event.type != ZAF_EVENT_NATIVE) Log().push_back(Entry(this, event));
-    return ZafWindow::Event(event);
+    return ZafWindow::EventHandle(event);
   }
 };
 
