@@ -58,6 +58,10 @@ class LoggingWindow : public ZafWindow {
   }
 };
 
+ZafEventType Answer42(ZafWindowObject*, ZafEventStruct&, ZafEventType ccode) {
+  return ccode == 10031 ? 42 : 0;
+}
+
 gui::RECT ChildRect(gui::HWND child) {
   gui::RECT rc{};
   gui::GetWindowRect(child, &rc);
@@ -248,6 +252,109 @@ TEST_F(ZafWindowTest, FocusMovesBetweenChildrenWithCurrentEvents) {
   windows.Close(window);
 }
 
+// ---- frame parts ---------------------------------------------------------------------
+
+TEST_F(ZafWindowTest, SupportObjectsShapeTheNativeFrame) {
+  using Make = std::function<ZafWindowObject*()>;
+  struct Case {
+    const char* what;
+    std::vector<Make> parts;
+    bool toolWindow;
+    gui::DWORD styleBits;
+    gui::DWORD exStyleBits;
+  };
+  const std::vector<Case> cases = {
+      {"bare pop-up", {}, false, gui::WS_POPUP, 0},
+      {"border and title",
+       {[] { return new ZafBorder; }, [] { return new ZafTitle("T"); }},
+       false,
+       gui::WS_THICKFRAME | gui::WS_CAPTION,
+       0},
+      {"system, minimize, maximize",
+       {[] { return new ZafTitle("T"); }, [] { return new ZafSystemButton; },
+        [] { return new ZafMinimizeButton; }, [] { return new ZafMaximizeButton; }},
+       false,
+       gui::WS_CAPTION | gui::WS_SYSMENU | gui::WS_MINIMIZEBOX | gui::WS_MAXIMIZEBOX,
+       0},
+      {"scroll bars of kinds 2 and 1, tool window",
+       {[] {
+          auto* bar = new ZafScrollBar(ZAF_SCROLL_HORIZONTAL);
+          bar->SetScroll(0, 500, 0, 1, 100);
+          return bar;
+        },
+        [] {
+          auto* bar = new ZafScrollBar(ZAF_SCROLL_VERTICAL);
+          bar->SetScroll(0, 500, 0, 1, 100);
+          return bar;
+        }},
+       true,
+       gui::WS_HSCROLL | gui::WS_VSCROLL,
+       gui::WS_EX_TOOLWINDOW},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* window = new ZafWindow();
+    window->SetRegion(ZafRegion(10, 10, 209, 109));
+    window->SetToolWindow(c.toolWindow);
+    for (const Make& make : c.parts) EXPECT_TRUE(window->Add(make())->SupportObject());
+    EXPECT_EQ(window->Count(), 0);
+    windows.Add(window);
+    const auto style = static_cast<gui::DWORD>(gui::GetWindowLongA(window->WindowHandleGet(), gui::GWL_STYLE));
+    const auto exStyle =
+        static_cast<gui::DWORD>(gui::GetWindowLongA(window->WindowHandleGet(), gui::GWL_EXSTYLE));
+    EXPECT_EQ(style & c.styleBits, c.styleBits);
+    EXPECT_EQ(exStyle & c.exStyleBits, c.exStyleBits);
+    if (c.styleBits & (gui::WS_CAPTION | gui::WS_THICKFRAME)) {
+      EXPECT_EQ(style & gui::WS_POPUP, 0u);
+    }
+    windows.Close(window);
+  }
+}
+
+TEST_F(ZafWindowTest, ScrollBarsOwnersPlacementAndUserFunctionsByName) {
+  auto* owner = new ZafWindow();
+  owner->SetRegion(ZafRegion(0, 0, 299, 199));
+  windows.Add(owner);
+  auto* window = new ZafWindow();
+  window->SetRegion(ZafRegion(0, 0, 99, 79));
+  window->SetOwner(owner);
+  auto* vertical = new ZafScrollBar(ZAF_SCROLL_VERTICAL);
+  vertical->SetScroll(0, 99, 150, 5, 20);  // the position is kept in range
+  window->Add(vertical);
+  EXPECT_EQ(vertical->Position(), 99);
+  EXPECT_EQ(window->GetObject("ZAF_NUMID_VT_SCROLL"), vertical);
+  windows.Add(window);
+  gui::SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = gui::SIF_ALL;
+  ASSERT_TRUE(gui::GetScrollInfo(window->WindowHandleGet(), gui::SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 99);
+  EXPECT_EQ(si.nPage, 20u);
+  vertical->SetPosition(-4);
+  gui::GetScrollInfo(window->WindowHandleGet(), gui::SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 0);
+  EXPECT_EQ(gui::GetWindow(window->WindowHandleGet(), gui::GW_OWNER), owner->WindowHandleGet());
+
+  // Centred on the screen, its size kept.
+  windows.Center(window);
+  const int sw = gui::GetSystemMetrics(gui::SM_CXSCREEN);
+  const int sh = gui::GetSystemMetrics(gui::SM_CYSCREEN);
+  EXPECT_EQ(window->Region(), ZafRegion((sw - 100) / 2, (sh - 80) / 2, (sw - 100) / 2 + 99,
+                                        (sh - 80) / 2 + 79));
+
+  // User functions are found by their registered names.
+  ZafUserFunctionRegister("UFTest", Answer42);
+  EXPECT_TRUE(window->SetUserFunction("UFTest"));
+  EXPECT_EQ(window->Event(ZafEventStruct(10031, window)), 42);
+  EXPECT_STREQ(ZafUserFunctionName(window->UserFunction()), "UFTest");
+  EXPECT_FALSE(window->SetUserFunction("UFUnknown"));
+  EXPECT_EQ(window->UserFunction(), nullptr);
+  ZafUserFunctionRegister("UFTest", nullptr);
+  EXPECT_EQ(ZafUserFunctionFind("UFTest"), nullptr);
+  windows.Close(window);
+  windows.Close(owner);
+}
+
 // ---- layout --------------------------------------------------------------------------
 
 int layoutCount = 0;
@@ -352,10 +459,6 @@ ZafEventType ExitToProgram(ZafScreenDisplay*, ZafEventManager* events, ZafWindow
   exitRecord.manager = manager;
   exitRecord.events = events;
   return ZAF_ANSWER_EXIT_FUNCTION;
-}
-
-ZafEventType Answer42(ZafWindowObject*, ZafEventStruct&, ZafEventType ccode) {
-  return ccode == 10031 ? 42 : 0;
 }
 
 TEST_F(ZafWindowTest, DispatchAnswersAndWindowList) {
