@@ -95,6 +95,13 @@ ZafEventType ZafWindowManager::Close(ZafWindow* window) {
   return Answer(ZAF_EVENT_CLOSE);
 }
 
+void ZafWindowManager::Activated(ZafWindow* window) {
+  ZafWindow* front = FrontWindow();
+  if (!Contains(window) || window == front) return;
+  if (front && front->Modal()) return;
+  ZafList::Add(window, front);
+}
+
 void ZafWindowManager::Center(ZafWindow* window) {
   if (!window) return;
   int screenWidth = display_ ? display_->ColumnCount() : 0;

@@ -65,6 +65,9 @@ class ZafWindowManager : public ZafWindow, public ZafEventDispatcher {
   // with that handle asks to exit.
   platform::gui::HWND MainWindow() const { return mainWindow_; }
   void SetMainWindow(platform::gui::HWND hwnd) { mainWindow_ = hwnd; }
+  // The window system activated a window of the list: it becomes the front
+  // window, unless a modal window is in front.
+  void Activated(ZafWindow* window);
   // Centres a top-level window on the screen, its size clamped to the
   // screen.
   void Center(ZafWindow* window);

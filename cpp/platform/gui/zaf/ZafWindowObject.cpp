@@ -7,6 +7,7 @@
 #include "platform/gui/Gui.h"
 #include "platform/gui/zaf/ZafEventManager.h"
 #include "platform/gui/zaf/ZafWindow.h"
+#include "platform/gui/zaf/ZafWindowManager.h"
 
 namespace gui = platform::gui;
 
@@ -100,6 +101,13 @@ gui::LRESULT ZafWindowProc(gui::HWND hwnd, gui::UINT message, gui::WPARAM wParam
           manager->Put(close);
         return 0;
       }
+      case gui::WM_ACTIVATE:
+        // A top-level window the user activated comes to the front of its
+        // window manager's list.
+        if (gui::LOWORD(wParam) != gui::WA_INACTIVE)
+          if (auto* manager = dynamic_cast<ZafWindowManager*>(object->ListOwner()))
+            manager->Activated(static_cast<ZafWindow*>(object));
+        break;
       case gui::WM_NCDESTROY:
         object->HandleRelease();
         break;

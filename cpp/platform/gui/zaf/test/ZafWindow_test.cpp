@@ -551,6 +551,26 @@ TEST_F(ZafWindowTest, DispatchAnswersAndWindowList) {
   delete b;
 }
 
+TEST_F(ZafWindowTest, ActivationBringsAWindowToTheFrontUnlessAModalOneIsThere) {
+  auto* a = new ZafWindow();
+  a->SetRegion(ZafRegion(0, 0, 99, 99));
+  auto* b = new ZafWindow();
+  b->SetRegion(ZafRegion(50, 50, 149, 149));
+  windows.Add(a);
+  windows.Add(b);
+  ASSERT_EQ(windows.FrontWindow(), b);
+  gui::SetActiveWindow(a->WindowHandleGet());
+  EXPECT_EQ(windows.FrontWindow(), a);
+  b->SetModal(true);
+  windows.Add(b);
+  ASSERT_EQ(windows.FrontWindow(), b);
+  gui::SetActiveWindow(a->WindowHandleGet());
+  EXPECT_EQ(windows.FrontWindow(), b);
+  windows.Close(b);
+  EXPECT_EQ(windows.FrontWindow(), a);
+  windows.Close(a);
+}
+
 TEST_F(ZafWindowTest, NativeInputReachesItsObjectAndIsHeldFromWindowsBehindAModalOne) {
   auto* w1 = new ZafWindow();
   w1->SetRegion(ZafRegion(0, 0, 199, 99));
