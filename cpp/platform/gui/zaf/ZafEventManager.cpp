@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "platform/gui/Gui.h"
+#include "platform/gui/GuiInternal.h"
 #include "platform/gui/zaf/ZafInputHold.h"
 #include "platform/gui/zaf/ZafLiveObjects.h"
 
@@ -244,8 +245,13 @@ void ZafEventManager::Collect() {
     if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) return;
     ZafQueueSlot s;
     s.event = NativeEvent(m);
-    std::lock_guard<std::mutex> g(impl_->lock);
-    impl_->queue.push_back(std::move(s));
+    {
+      std::lock_guard<std::mutex> g(impl_->lock);
+      impl_->queue.push_back(std::move(s));
+    }
+    // The characters a key-down types follow it (the window layer puts
+    // them at the head of its queue), as in a classic message loop.
+    if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) TranslateMessage(&m);
   }
 }
 
@@ -274,9 +280,16 @@ int ZafEventManager::Get(ZafEventStruct& event, int flags) {
   for (;;) {
     if (poll) {
       for (ZafDevice* d : std::vector<ZafDevice*>(devices_)) d->Poll();
+      // What was drawn so far reaches the screen at every look at the
+      // queue, so drawing in slices shows progressively.
+      GdiFlushWindows();
       Collect();
     }
-    if (Take(event, remove, poll)) return ZAF_Q_FETCHED;
+    if (Take(event, remove, poll)) {
+      // Held input becomes the last input taken, as native input does.
+      if (remove && event.heldInput) detail::KeyStateFromMessage(event.osEvent);
+      return ZAF_Q_FETCHED;
+    }
     if (flags & ZAF_Q_NO_BLOCK) return ZAF_Q_EMPTY;
     // Nothing waits: show what was drawn, then sleep until the window
     // system, a timer or another thread has something.
@@ -348,15 +361,13 @@ bool ZafEventManager::ReplayInput(const ZafEventStruct& event) {
 
 bool ZafEventManager::Replaying() { return ZafInputHold::Replaying(); }
 
-LRESULT ZafEventManager::DefaultNativeHandle(const ZafEventStruct& event, bool translate) {
+LRESULT ZafEventManager::DefaultNativeHandle(const ZafEventStruct& event, bool) {
   if (event.heldInput) {
     ReplayInput(event);
     return 0;
   }
   if (event.type != ZAF_EVENT_NATIVE) return 0;
-  const MSG& m = event.osEvent;
-  if (translate && (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN)) TranslateMessage(&m);
-  return DispatchMessageA(&m);
+  return DispatchMessageA(&event.osEvent);
 }
 
 // ---- devices -------------------------------------------------------------

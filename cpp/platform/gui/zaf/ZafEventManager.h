@@ -10,11 +10,15 @@
 //   when no input waits and a timer never overtakes input or paint. Native
 //   window messages of the window layer join as type-1 events (posted and
 //   input messages in their order, WM_PAINT as a paint marker, WM_TIMER as a
-//   timer event). Get waits (flags 0), or does not (ZAF_Q_NO_BLOCK), and
-//   removes the event unless ZAF_Q_NO_DESTROY says so: the peek of
-//   "is anything pending" is flags 5.
-// - A user event (>= 20000) whose target object or program object left the
-//   live-object registry after it was put is dropped when it is met.
+//   timer event). A key-down taken from the window layer is followed by the
+//   WM_CHAR messages it types, as in a classic message loop, so keys need no
+//   translation at dispatch. Get waits (flags 0), or does not
+//   (ZAF_Q_NO_BLOCK), and removes the event unless ZAF_Q_NO_DESTROY says so:
+//   the peek of "is anything pending" is flags 5.
+// - A user event (>= 20000) is delivered only while its target object and
+//   its program object are the live objects they were when it was put (see
+//   ZafLiveObjects); otherwise it is dropped when it is met. Other events are
+//   dropped when their target was live when put and has gone since.
 // - Input that the window system delivers to Qt widgets inside toolkit
 //   windows is held back and queued as type-1 events with the synthesized
 //   window message; the default handling replays it into its widget
@@ -225,8 +229,11 @@ class ZafEventManager {
   // false when the event holds none or the widget is gone.
   static bool ReplayInput(const ZafEventStruct& event);
   // The default handling of a type-1 event: replays held input, otherwise
-  // translates (key-downs, when asked) and dispatches the native message to
-  // its window procedure. Answers the window procedure's result.
+  // dispatches the native message to its window procedure. Answers the
+  // window procedure's result. Key-downs were translated when they were
+  // taken from the window layer: their characters follow them as events of
+  // their own, so the flag changes nothing and is kept for callers that
+  // name it.
   static platform::gui::LRESULT DefaultNativeHandle(const ZafEventStruct& event, bool translate = true);
   // Whether held input is being replayed just now.
   static bool Replaying();

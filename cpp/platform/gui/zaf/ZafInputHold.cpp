@@ -7,7 +7,8 @@
 // buttons, moves, wheel, keys and input-method text. Each becomes a type-1
 // event with the window message it stands for and a copy of the Qt event,
 // and the widget gets nothing until the event is dispatched and its default
-// handling replays the copy. Enter, leave and hover events are not held:
+// handling replays the copy. A key that types text is split into its
+// key-down and its characters, each held and replayed on its own. Enter, leave and hover events are not held:
 // they change no state that the program reads.
 #include "platform/gui/zaf/ZafInputHold.h"
 
@@ -21,6 +22,7 @@
 #include <QWidget>
 
 #include "platform/gui/GuiInternal.h"
+#include "platform/os/CodePageConv.h"
 #include "platform/gui/zaf/ZafEventManager.h"
 
 using namespace platform::gui;
@@ -192,11 +194,55 @@ class HoldFilter : public QObject {
     if (!m) return false;
     ZafEventStruct z;
     if (!Describe(w, e, z)) return false;
-    z.heldInput = std::make_shared<ZafHeldInput>(w, e->clone());
     // A full queue refuses the input (and counts it); it never reaches the
     // widget out of order.
+    if (e->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(e)->text().isEmpty()) {
+      HoldKeyWithText(m, w, static_cast<QKeyEvent*>(e), z);
+      return true;
+    }
+    z.heldInput = std::make_shared<ZafHeldInput>(w, e->clone());
     m->Put(z, ZAF_QUEUE_TAIL);
     return true;
+  }
+
+ private:
+  // A key that types text is held as the key-down, without its text, and
+  // one character event (WM_CHAR, or WM_SYSCHAR with Alt) for each
+  // character, the way the classic message loop splits it. Each part is
+  // replayed on its own, so a handler that consumes the character keeps it
+  // out of the widget while the key itself still acts, and the reverse.
+  static void HoldKeyWithText(ZafEventManager* m, QWidget* w, QKeyEvent* ke,
+                              ZafEventStruct& keyDown) {
+    QString text = ke->text();
+    keyDown.heldInput = std::make_shared<ZafHeldInput>(
+        w, new QKeyEvent(ke->type(), ke->key(), ke->modifiers(), ke->nativeScanCode(),
+                         ke->nativeVirtualKey(), ke->nativeModifiers(), QString(),
+                         ke->isAutoRepeat(), ke->count(), ke->device()));
+    m->Put(keyDown, ZAF_QUEUE_TAIL);
+    UINT charMessage = keyDown.osEvent.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    for (qsizetype i = 0; i < text.size();) {
+      qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+      QString piece = text.mid(i, n);
+      i += n;
+      ZafEventStruct c = keyDown;
+      c.osEvent.message = charMessage;
+      c.osEvent.wParam = CharacterCode(piece);
+      c.rawCode = static_cast<ZafRawCode>(c.osEvent.wParam);
+      c.heldInput = std::make_shared<ZafHeldInput>(
+          w, new QKeyEvent(QEvent::KeyPress, 0, ke->modifiers(), ke->nativeScanCode(), 0,
+                           ke->nativeModifiers(), piece, ke->isAutoRepeat(), 1, ke->device()));
+      m->Put(c, ZAF_QUEUE_TAIL);
+    }
+  }
+  // The character in the program's code page ('?' outside it).
+  static WPARAM CharacterCode(const QString& piece) {
+    char16_t c = piece.at(0).unicode();
+    if (piece.size() != 1 || (c >= 0xD800 && c <= 0xDFFF)) return '?';
+    if (c < 0x80) return c;
+    std::string out;
+    return platform::os::Utf16ToCodePage(1252, std::u16string(1, c), out, "?") && out.size() == 1
+               ? static_cast<unsigned char>(out[0])
+               : '?';
   }
 };
 
