@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTest>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gui/Gui.h"
+#include "platform/gui/test/GuiQtInput.h"
 #include "platform/gui/zaf/ZafEventManager.h"
 #include "platform/gui/zaf/ZafGeometryManager.h"
 #include "platform/gui/zaf/ZafSupport.h"
@@ -609,6 +613,40 @@ TEST_F(ZafWindowTest, NativeInputReachesItsObjectAndIsHeldFromWindowsBehindAModa
   Drain();
   EXPECT_TRUE(Logged(click1));
   windows.Close(w1);
+}
+
+TEST_F(ZafWindowTest, HeldWidgetInputIsReplayedWhenTheWindowManagerDispatchesIt) {
+  auto* window = new ZafWindow();
+  window->SetRegion(ZafRegion(40, 40, 339, 239));
+  auto* field = new Probe("FIELD", ZafRegion(10, 10, 209, 39));
+  window->Add(field);
+  windows.Add(window);
+  auto* edit = new QLineEdit(gui::test::WidgetOf(field->WindowHandleGet()));
+  edit->setGeometry(0, 0, 200, 30);
+  edit->show();
+  Drain();
+  Log().clear();
+
+  QTest::keyClicks(edit, "ab");
+  EXPECT_EQ(edit->text(), "");  // held in the queue
+  Drain();
+  EXPECT_EQ(edit->text(), "ab");
+  EXPECT_TRUE(Logged("FIELD:1:" + std::to_string(gui::WM_KEYDOWN)));
+
+  // Behind a modal window the input is dropped, never replayed.
+  auto* modal = new ZafWindow();
+  modal->SetRegion(ZafRegion(60, 60, 159, 119));
+  modal->SetModal(true);
+  windows.Add(modal);
+  QTest::keyClicks(edit, "c");
+  Drain();
+  EXPECT_EQ(edit->text(), "ab");
+  windows.Close(modal);
+  QTest::keyClicks(edit, "d");
+  Drain();
+  EXPECT_EQ(edit->text(), "abd");
+  delete edit;
+  windows.Close(window);
 }
 
 // ---- a modal loop nested in a dispatch ---------------------------------------------------
