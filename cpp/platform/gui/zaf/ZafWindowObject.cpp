@@ -99,6 +99,8 @@ gui::LRESULT ZafWindowProc(gui::HWND hwnd, gui::UINT message, gui::WPARAM wParam
         ZafEventStruct close(ZAF_EVENT_CLOSE, object->RootObject());
         if (ZafEventManager* manager = ZafEventManager::Current())
           manager->Put(close);
+        else if (ZafWindowManager* windows = ZafWindowManager::Current())
+          windows->Event(close);
         return 0;
       }
       case gui::WM_ACTIVATE:

@@ -179,7 +179,8 @@ class ZafWindowObject : public ZafElement {
   }
 
  protected:
-  // The native window children of this object are made in.
+  // The native window this object's native window is made in: the
+  // parent's client window (null without a parent or its window).
   platform::gui::HWND ParentHandle() const;
   // Binds a native window to the object (toolkit mark, lookup).
   void HandleBind(platform::gui::HWND hwnd);
