@@ -31,6 +31,10 @@ ZafWindowObject* ZafWindow::ChildAdd(ZafWindowObject* object, ZafWindowObject* p
   if (!object || object == this) return nullptr;
   if (object->parent_ && object->parent_ != this)
     if (ZafWindow* old = object->ParentWindow()) old->ChildSubtract(object);
+  // A top-level window leaves its window manager first (and its native
+  // window with it).
+  if (!object->parent_ && object->ListOwner())
+    if (auto* manager = dynamic_cast<ZafWindow*>(object->ListOwner())) manager->ChildSubtract(object);
   object->parent_ = this;
   if (object->SupportObject()) {
     support_.Add(object, position);

@@ -253,6 +253,17 @@ TEST_F(ZafWindowTest, FocusMovesBetweenChildrenWithCurrentEvents) {
   EXPECT_FALSE(a->Focus());
   EXPECT_TRUE(b->Focus());
   EXPECT_EQ(window->Current(), b);
+
+  // A top-level window added into another window leaves the manager and
+  // becomes a native child.
+  auto* other = new ZafWindow();
+  other->SetRegion(ZafRegion(0, 0, 49, 49));
+  windows.Add(other);
+  window->Add(other);
+  EXPECT_FALSE(windows.Contains(other));
+  EXPECT_EQ(other->Parent(), window);
+  ASSERT_NE(other->WindowHandleGet(), nullptr);
+  EXPECT_EQ(gui::GetParent(other->WindowHandleGet()), window->WindowHandleGet());
   windows.Close(window);
 }
 
