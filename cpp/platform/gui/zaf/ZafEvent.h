@@ -96,6 +96,34 @@ constexpr int ZAF_USER_KIND_NONE = 0;
 constexpr int ZAF_USER_KIND_DIALOG = 1;
 constexpr int ZAF_USER_KIND_OBJECT = 2;
 
+// ---- raw codes -----------------------------------------------------------
+
+// Mouse events: the low byte holds the keyboard shift state, the second
+// byte the buttons held after the event, the high nibble of the low word
+// the button whose state the event changes (press, release, double click).
+constexpr ZafRawCode ZAF_RAW_RIGHT_SHIFT = 0x01;
+constexpr ZafRawCode ZAF_RAW_LEFT_SHIFT = 0x02;
+constexpr ZafRawCode ZAF_RAW_CONTROL = 0x04;
+constexpr ZafRawCode ZAF_RAW_ALT = 0x08;
+constexpr ZafRawCode ZAF_RAW_SHIFT_STATE = 0xff;
+constexpr ZafRawCode ZAF_RAW_LEFT_HELD = 0x100;
+constexpr ZafRawCode ZAF_RAW_RIGHT_HELD = 0x200;
+constexpr ZafRawCode ZAF_RAW_MIDDLE_HELD = 0x400;
+constexpr ZafRawCode ZAF_RAW_LEFT_CHANGE = 0x1000;
+constexpr ZafRawCode ZAF_RAW_RIGHT_CHANGE = 0x2000;
+constexpr ZafRawCode ZAF_RAW_MIDDLE_CHANGE = 0x4000;
+// Key events: the virtual key with these modifiers.
+constexpr ZafRawCode ZAF_KEY_SHIFT = 0x100;
+constexpr ZafRawCode ZAF_KEY_CONTROL = 0x200;
+constexpr ZafRawCode ZAF_KEY_ALT = 0x400;
+
+// The raw code of a mouse message from its button bits (MK_*, as in the
+// message's wParam) and whether Alt is down; 0 for other messages.
+ZafRawCode ZafMouseRawCode(platform::gui::UINT message, platform::gui::WPARAM buttons,
+                           bool altDown);
+// The raw code of a key message from its virtual key and the modifiers.
+ZafRawCode ZafKeyRawCode(int virtualKey, bool shift, bool control, bool alt);
+
 // ---- the record ----------------------------------------------------------
 
 // Input held back for a widget of a toolkit window (opaque; made and
@@ -108,8 +136,9 @@ struct ZafEventStruct {
   ZafEventStruct(ZafEventType t, ZafWindowObject* target) : type(t), windowObject(target) {}
 
   ZafEventType type = 0;
-  // Mouse: the button bits (MK_*) with the shift state; keys: the virtual
-  // key with 0x100 shift, 0x200 control, 0x400 alt.
+  // Mouse: shift state and button bits (ZAF_RAW_*); keys: the virtual key
+  // with ZAF_KEY_SHIFT, ZAF_KEY_CONTROL, ZAF_KEY_ALT; characters: the
+  // character.
   ZafRawCode rawCode = 0;
   // The native message of a type-1 event (window, message, wParam, lParam,
   // time, screen position of the pointer).

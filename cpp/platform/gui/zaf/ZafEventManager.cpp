@@ -38,25 +38,20 @@ bool IsMouseMessage(UINT m) {
   return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST && m != WM_MOUSEWHEEL && m != WM_MOUSEHWHEEL;
 }
 
-ZafRawCode KeyRawCode(UINT vk) {
-  ZafRawCode r = vk & 0xff;
-  if (GetKeyState(VK_SHIFT) & 0x8000) r |= 0x100;
-  if (GetKeyState(VK_CONTROL) & 0x8000) r |= 0x200;
-  if (GetKeyState(VK_MENU) & 0x8000) r |= 0x400;
-  return r;
-}
+bool Down(int vk) { return GetKeyState(vk) & 0x8000; }
 
 // A type-1 event for a native message.
 ZafEventStruct NativeEvent(const MSG& m) {
   ZafEventStruct e(ZAF_EVENT_NATIVE);
   e.osEvent = m;
   if (IsMouseMessage(m.message)) {
-    e.rawCode = static_cast<ZafRawCode>(m.wParam & 0xffff);
+    e.rawCode = ZafMouseRawCode(m.message, m.wParam, Down(VK_MENU));
     e.position = POINT{static_cast<int16_t>(m.lParam & 0xffff),
                        static_cast<int16_t>((m.lParam >> 16) & 0xffff)};
   } else if (m.message == WM_KEYDOWN || m.message == WM_KEYUP || m.message == WM_SYSKEYDOWN ||
              m.message == WM_SYSKEYUP) {
-    e.rawCode = KeyRawCode(static_cast<UINT>(m.wParam));
+    e.rawCode = ZafKeyRawCode(static_cast<int>(m.wParam), Down(VK_SHIFT), Down(VK_CONTROL),
+                              Down(VK_MENU));
   } else if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
     e.rawCode = static_cast<ZafRawCode>(m.wParam);
   }
@@ -108,13 +103,13 @@ class ZafEventManager::Impl {
         continue;
       }
       if (!Alive(*it)) {
-        if (it->timer) it->timer->impl_pending(false);
+        if (it->timer) it->timer->EventTaken();
         it = queue.erase(it);
         continue;
       }
       out = it->event;
       if (remove) {
-        if (it->timer) it->timer->impl_pending(false);
+        if (it->timer) it->timer->EventTaken();
         queue.erase(it);
       }
       return true;
@@ -131,14 +126,14 @@ class ZafTimer::Impl : public QObject {
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { owner_->Fire(); });
   }
   QTimer timer_;
-  bool pending = false;  // events of this timer wait in the queue
+  int waiting = 0;  // events of this timer that wait in the queue
 
  private:
   ZafTimer* owner_;
 };
 
-void ZafTimer::impl_pending(bool pending) {
-  if (impl_) impl_->pending = pending;
+void ZafTimer::EventTaken() {
+  if (impl_ && impl_->waiting > 0) --impl_->waiting;
 }
 
 ZafEventManager::ZafEventManager(size_t room) : room_(room ? room : 1), impl_(new Impl()) {
@@ -211,7 +206,7 @@ void ZafEventManager::Forget(const ZafWindowObject* target) {
   auto& q = impl_->queue;
   for (auto it = q.begin(); it != q.end();) {
     if (it->event.windowObject == target) {
-      if (it->timer) it->timer->impl_pending(false);
+      if (it->timer) it->timer->EventTaken();
       it = q.erase(it);
     } else {
       ++it;
@@ -222,7 +217,7 @@ void ZafEventManager::Forget(const ZafWindowObject* target) {
 void ZafEventManager::Clear() {
   std::lock_guard<std::mutex> g(impl_->lock);
   for (ZafQueueSlot& s : impl_->queue)
-    if (s.timer) s.timer->impl_pending(false);
+    if (s.timer) s.timer->EventTaken();
   impl_->queue.clear();
 }
 
@@ -277,6 +272,9 @@ bool ZafEventManager::Take(ZafEventStruct& event, bool remove, bool poll) {
 int ZafEventManager::Get(ZafEventStruct& event, int flags) {
   bool remove = !(flags & ZAF_Q_NO_DESTROY);
   bool poll = !(flags & ZAF_Q_NO_POLL);
+  // Input that arrives while this Get runs is held as usual, also when the
+  // Get runs inside the replay of an earlier event.
+  ZafInputHold::Suspend suspend;
   for (;;) {
     if (poll) {
       for (ZafDevice* d : std::vector<ZafDevice*>(devices_)) d->Poll();
@@ -320,7 +318,7 @@ void ZafEventManager::Subtract(ZafDevice* device) {
     auto& q = impl_->queue;
     q.erase(std::remove_if(q.begin(), q.end(), [t](const ZafQueueSlot& s) { return s.timer == t; }),
             q.end());
-    t->impl_pending(false);
+    t->impl_->waiting = 0;
   }
 }
 
@@ -475,16 +473,14 @@ void ZafTimer::Arm() {
 // The interval elapsed: one event per recipient, unless the last ones wait.
 void ZafTimer::Fire() {
   ZafEventManager* m = EventManager();
-  if (!m || !IsOn() || impl_->pending) return;
+  if (!m || !IsOn() || impl_->waiting > 0) return;
   std::vector<ZafWindowObject*> targets = recipients_;
   if (targets.empty()) targets.push_back(nullptr);
-  bool any = false;
   for (ZafWindowObject* t : targets) {
     ZafEventStruct e(eventType_, t);
     e.osEvent.time = GetTickCount();
-    if (m->PutRanked(e, ZAF_QUEUE_TAIL, kRankTimer, this)) any = true;
+    if (m->PutRanked(e, ZAF_QUEUE_TAIL, kRankTimer, this)) ++impl_->waiting;
   }
-  impl_->pending = any;
 }
 
 // ---- toolkit windows -----------------------------------------------------

@@ -126,8 +126,8 @@ class ZafHelpTipsDevice : public ZafDevice {
 
 // A timer: while it runs and is attached to an event manager, every interval
 // puts one event of its event type for each of its recipients (one without
-// a target when it has none). A timer event not yet taken is not put again,
-// and timer events rank below input and paint.
+// a target when it has none), unless events it put before still wait; timer
+// events rank below input and paint.
 // Events: ZAF_TIMER_START and ZAF_DEVICE_ON (re)start it, ZAF_TIMER_STOP
 // and ZAF_DEVICE_OFF stop it.
 class ZafTimer : public ZafDevice {
@@ -152,7 +152,7 @@ class ZafTimer : public ZafDevice {
   friend class ZafEventManager;
   void Arm();
   void Fire();
-  void impl_pending(bool pending);
+  void EventTaken();
   int interval_;
   ZafEventType eventType_ = ZAF_TIMER_START;
   std::vector<ZafWindowObject*> recipients_;

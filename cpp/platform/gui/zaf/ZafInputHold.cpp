@@ -81,11 +81,7 @@ UINT ButtonMessage(QEvent::Type t, Qt::MouseButton b) {
 }
 
 ZafRawCode KeyRaw(int vk, Qt::KeyboardModifiers m) {
-  ZafRawCode r = static_cast<ZafRawCode>(vk & 0xff);
-  if (m & Qt::ShiftModifier) r |= 0x100;
-  if (m & Qt::ControlModifier) r |= 0x200;
-  if (m & Qt::AltModifier) r |= 0x400;
-  return r;
+  return ZafKeyRawCode(vk, m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier);
 }
 
 // The type-1 event for a piece of input, or false when it stands for no
@@ -120,7 +116,7 @@ bool Describe(QWidget* w, QEvent* e, ZafEventStruct& z) {
       if (msg >= WM_XBUTTONDOWN && msg <= WM_XBUTTONDBLCLK)
         bits |= static_cast<WPARAM>(me->button() == Qt::XButton2 ? 2 : 1) << 16;
       z.position = local(me->position());
-      z.rawCode = static_cast<ZafRawCode>(bits & 0xffff);
+      z.rawCode = ZafMouseRawCode(msg, bits, me->modifiers() & Qt::AltModifier);
       z.osEvent.message = msg;
       z.osEvent.wParam = bits;
       z.osEvent.lParam = MAKELPARAM(z.position.x, z.position.y);
@@ -135,7 +131,6 @@ bool Describe(QWidget* w, QEvent* e, ZafEventStruct& z) {
       WPARAM bits = ButtonBits(we->buttons(), we->modifiers());
       QPoint g = we->globalPosition().toPoint();
       z.position = local(we->position());
-      z.rawCode = static_cast<ZafRawCode>(bits & 0xffff);
       z.osEvent.message = horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL;
       z.osEvent.wParam = MAKEWPARAM(static_cast<int>(bits), delta);
       z.osEvent.lParam = MAKELPARAM(g.x(), g.y());
@@ -270,13 +265,25 @@ bool ZafInputHold::Replay(const ZafHeldInput& input) {
   // A copy of the copy, so that an event replayed twice looks the same.
   std::unique_ptr<QEvent> e(input.copy_->clone());
   e->setAccepted(true);
+  // The widget's handlers are on the stack: deferred deletions wait (the
+  // window layer's rule for its own widgets), and the filter lets the event
+  // and what Qt makes of it at once pass.
   struct Flag {
-    Flag() { ++g_replaying; }
-    ~Flag() { --g_replaying; }
+    Flag() {
+      ++g_replaying;
+      ++detail::g_qtEventDepth;
+    }
+    ~Flag() {
+      --g_replaying;
+      --detail::g_qtEventDepth;
+    }
   } flag;
   QCoreApplication::sendEvent(w, e.get());
   return true;
 }
+
+ZafInputHold::Suspend::Suspend() : saved_(g_replaying) { g_replaying = 0; }
+ZafInputHold::Suspend::~Suspend() { g_replaying = saved_; }
 
 bool ZafInputHold::Replaying() { return g_replaying > 0; }
 

@@ -24,4 +24,18 @@ class ZafInputHold {
   static bool Replaying();
   // The widget the held input is meant for (null when gone).
   static QWidget* Receiver(const ZafHeldInput& input);
+
+  // Input passes the filter only while a replayed event is delivered, not
+  // in a loop that runs inside it (a modal loop opened by a replayed
+  // click): the event manager's Get suspends the replay state while it runs.
+  class Suspend {
+   public:
+    Suspend();
+    ~Suspend();
+    Suspend(const Suspend&) = delete;
+    Suspend& operator=(const Suspend&) = delete;
+
+   private:
+    int saved_;
+  };
 };

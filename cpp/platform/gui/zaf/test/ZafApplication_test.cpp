@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gui/Gui.h"
 #include "platform/gui/zaf/ZafHelpStub.h"
 #include "platform/gui/zaf/ZafMSWindowsApp.h"
 #include "platform/gui/zaf/ZafScreenDisplay.h"
@@ -12,6 +13,39 @@ using platform::gdi::RGB;
 
 namespace zaftest {
 namespace {
+
+TEST(ZafRawCodes, MouseButtonsAndShiftState) {
+  using namespace platform::gui;
+  struct Case {
+    UINT message;
+    WPARAM buttons;
+    bool alt;
+    ZafRawCode raw;
+  } cases[] = {
+      {WM_MOUSEMOVE, 0, false, 0},
+      {WM_MOUSEMOVE, MK_LBUTTON, false, 0x100},
+      {WM_MOUSEMOVE, MK_MBUTTON, false, 0x400},
+      {WM_MOUSEMOVE, MK_RBUTTON, false, 0x200},
+      {WM_LBUTTONDOWN, MK_LBUTTON, false, 0x1100},
+      {WM_LBUTTONUP, 0, false, 0x1000},
+      {WM_LBUTTONDBLCLK, MK_LBUTTON, false, 0x1100},
+      {WM_MBUTTONDOWN, MK_MBUTTON, false, 0x4400},
+      {WM_MBUTTONUP, 0, false, 0x4000},
+      {WM_MBUTTONDBLCLK, MK_MBUTTON, false, 0x4400},
+      {WM_RBUTTONDOWN, MK_RBUTTON, false, 0x2200},
+      {WM_RBUTTONUP, 0, false, 0x2000},
+      {WM_RBUTTONDBLCLK, MK_RBUTTON, false, 0x2200},
+      // The shift state sits in the low byte, apart from the buttons.
+      {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT | MK_CONTROL, true, 0x110E},
+      {WM_LBUTTONUP, MK_RBUTTON, false, 0x1200},
+      {WM_MOUSEWHEEL, MK_LBUTTON, false, 0},
+      {WM_KEYDOWN, MK_LBUTTON, false, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ZafMouseRawCode(c.message, c.buttons, c.alt), c.raw) << std::hex << c.message;
+  EXPECT_EQ(ZafKeyRawCode(VK_F1 + 3, false, true, false), 0x273u);
+  EXPECT_EQ(ZafKeyRawCode('A', true, false, true), 0x541u);
+}
 
 TEST(ZafScreenDisplay, StandardColoursAndEntriesTheProgramSets) {
   char arg0[] = "kalvantor";

@@ -319,18 +319,21 @@ TEST_F(ZafQueue, TimerPutsItsEventForEachRecipientUntilStopped) {
   EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_EQ(e.type, 20001);
   EXPECT_EQ(e.windowObject, FakeObject(&a));
-  ASSERT_EQ(manager->Get(e, ZAF_Q_NO_BLOCK), ZAF_Q_FETCHED);
-  EXPECT_EQ(e.windowObject, FakeObject(&b));
+  // While the event of the second recipient waits, the timer puts nothing.
+  Spin(80);
+  std::vector<ZafEventStruct> rest = TakeQueued();
+  ASSERT_EQ(rest.size(), 1u);
+  EXPECT_EQ(rest[0].windowObject, FakeObject(&b));
 
   // Stopped, it puts nothing; started again, it does.
   EXPECT_EQ(manager->DeviceEvent(ZafEventStruct(ZAF_TIMER_STOP), ZAF_DEVICE_TIMER), ZAF_TIMER_STOP);
   EXPECT_FALSE(timer.IsRunning());
   Spin(80);
-  EXPECT_EQ(TakeAll().size(), 0u);
+  EXPECT_EQ(TakeQueued().size(), 0u);
   timer.Event(ZafEventStruct(ZAF_TIMER_START));
   EXPECT_TRUE(timer.IsRunning());
   Spin(80);
-  EXPECT_EQ(TakeAll().size(), 2u);
+  EXPECT_EQ(TakeQueued().size(), 2u);
 
   // Taken out of the manager, its waiting events go with it.
   Spin(60);

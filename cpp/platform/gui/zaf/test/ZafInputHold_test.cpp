@@ -68,7 +68,8 @@ TEST_F(ZafHold, InputReachesWidgetsOnlyThroughDispatchAndInOrder) {
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(edit->text(), "abc");
   ASSERT_GE(got.size(), 4u);
-  EXPECT_EQ(got[0].rawCode & MK_LBUTTON, MK_LBUTTON);
+  EXPECT_EQ(got[0].rawCode, ZAF_RAW_LEFT_HELD | ZAF_RAW_LEFT_CHANGE);
+  EXPECT_EQ(got[2].rawCode, ZAF_RAW_LEFT_CHANGE);
   EXPECT_EQ(got[3].osEvent.wParam, static_cast<WPARAM>('A'));
   EXPECT_EQ(got[3].rawCode, static_cast<ZafRawCode>('A'));
   EXPECT_EQ(got[4].osEvent.wParam, static_cast<WPARAM>('a'));
@@ -113,6 +114,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ConsumeCase{"CursorKey", WM_KEYDOWN, VK_LEFT, "abc ", 4},
                       ConsumeCase{"Blank", WM_CHAR, ' ', "abc", 2}),
     [](const ::testing::TestParamInfo<ConsumeCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ZafHold, InputDuringALoopInsideAReplayIsHeldToo) {
+  // A click opens a loop of its own (as a modal window does) while its
+  // replay is still on the stack; a key arriving then waits for dispatch.
+  std::vector<UINT> inner;
+  QObject::connect(button, &QPushButton::clicked, [&] {
+    EXPECT_TRUE(ZafEventManager::Replaying());
+    QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z"));
+    ZafEventStruct e;
+    while (manager->Get(e, ZAF_Q_NO_BLOCK) == ZAF_Q_FETCHED) {
+      inner.push_back(e.osEvent.message);
+      EXPECT_EQ(edit->text(), "");
+      ZafEventManager::ReplayInput(e);
+    }
+    EXPECT_TRUE(ZafEventManager::Replaying());
+  });
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  TakeAll(/*replay=*/true);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(inner, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
+  EXPECT_EQ(edit->text(), "z");
+  EXPECT_FALSE(ZafEventManager::Replaying());
+}
 
 TEST_F(ZafHold, InputForAWidgetThatIsGoneIsDropped) {
   QTest::keyClicks(edit, "x");

@@ -52,6 +52,13 @@ class ZafTest : public platform::gui::test::GuiTest {
     }
     return r;
   }
+  // Takes what the queue holds now, without pumping the window system.
+  std::vector<ZafEventStruct> TakeQueued() {
+    std::vector<ZafEventStruct> r;
+    ZafEventStruct e;
+    while (manager->Get(e, ZAF_Q_NO_BLOCK | ZAF_Q_NO_POLL) == ZAF_Q_FETCHED) r.push_back(e);
+    return r;
+  }
   // Lets Qt run for a while (timers fire, nothing is taken from the queue).
   static void Spin(int ms) {
     QElapsedTimer t;
