@@ -50,21 +50,21 @@ const char* ZafUserFunctionName(ZafUserFunction function) {
 ZafEventStruct ZafRegionEvent(ZafEventType type, ZafWindowObject* target,
                               const ZafRegionStruct& region, int mode) {
   ZafEventStruct event(type, target);
-  event.position = gui::POINT{region.left, region.top};
-  event.osEvent.pt = gui::POINT{region.right, region.bottom};
-  event.rawCode = static_cast<ZafRawCode>(region.coordinateType);
+  event.region = gui::RECT{region.left, region.top, region.right, region.bottom};
+  event.coordinateType = region.coordinateType;
   event.data = mode;
   return event;
 }
 
 ZafRegionStruct ZafEventRegion(const ZafEventStruct& event) {
   ZafRegionStruct region;
-  region.left = event.position.x;
-  region.top = event.position.y;
-  region.right = event.osEvent.pt.x;
-  region.bottom = event.osEvent.pt.y;
-  region.coordinateType =
-      event.rawCode <= ZAF_PIXEL ? static_cast<ZafCoordinateType>(event.rawCode) : ZAF_PIXEL;
+  region.left = event.region.left;
+  region.top = event.region.top;
+  region.right = event.region.right;
+  region.bottom = event.region.bottom;
+  region.coordinateType = event.coordinateType >= ZAF_CELL && event.coordinateType <= ZAF_PIXEL
+                              ? static_cast<ZafCoordinateType>(event.coordinateType)
+                              : ZAF_PIXEL;
   return region;
 }
 

@@ -47,9 +47,8 @@ constexpr int ZAF_HANDLE_CLIENT = 2;
 // A colour index that leaves the colour to the parent or the display.
 constexpr int ZAF_COLOR_DEFAULT = 255;
 
-// A move/size event (-200) or another event that carries a region. The
-// region travels in the record's position (left, top), the native message's
-// point (right, bottom) and raw code (coordinate type), the mode in data.
+// A move/size event (-200) or another event that carries a region: the
+// region and its coordinate type in the record's own fields, the mode in data.
 ZafEventStruct ZafRegionEvent(ZafEventType type, ZafWindowObject* target,
                               const ZafRegionStruct& region, int mode = 0);
 ZafRegionStruct ZafEventRegion(const ZafEventStruct& event);
