@@ -1,5 +1,8 @@
 #include "opengine/opengine/XOpParent.h"
 
+#include "opengine/opengine/XContextChgPropagateMsg.h"
+#include "opengine/opengine/XOpElement.h"
+
 #include "kernel/cadkernel/attribute/XAttribute.h"
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/XError.h"
@@ -102,4 +105,22 @@ void XOpParent::ChildrenMoveFrom(XOpParent* pOther) {
         return 2;
       },
       &ctx);
+}
+
+void XOpParent::ChangeContext(XContextChg* pEvent) {
+  if (XObject::pIsKindOf(pEvent, XContextChgPropagateMsg::ClassObj())) {
+    struct Ctx {
+      XOpParent* pSelf;
+      XContextChgPropagateMsg* pMsg;
+    } ctx{this, static_cast<XContextChgPropagateMsg*>(pEvent)};
+    ForSubtreeOfClass(
+        XOpElement::ClassObj(),
+        [](XOpObject* p, void* pUser) {
+          auto* pCtx = static_cast<Ctx*>(pUser);
+          if (p != pCtx->pSelf) pCtx->pMsg->AddOwner(p, 0);
+          return 2;
+        },
+        &ctx, 1, ORDER_POST);
+  }
+  XOpObject::ChangeContext(pEvent);
 }
