@@ -115,6 +115,16 @@ class RecordingEditHooks : public OpEditHooks {
   void GrfSubtreePutIn(XOpObject* p, XObject* pDrawing, XOpObject*) override {
     vCalls.push_back("put in " + Name(p) + " to " + Name(pDrawing));
   }
+  std::map<const XAttribute*, XObject*> mGrfDrawings;  // graphic attribute -> its drawing
+  XObject* pGrfDrawing(XAttribute* p) override {
+    auto it = mGrfDrawings.find(p);
+    return it == mGrfDrawings.end() ? nullptr : it->second;
+  }
+  void GrfOwnerDetach(XAttribute* p) override { vCalls.push_back("detach " + static_cast<OpTstGrf*>(p)->sTag); }
+  int iSceneBuild(XObject* pObject, XObject* pDrawing, XOpObject* pSkB2, XObject*) override {
+    vCalls.push_back("scene " + Name(pObject) + " in " + Name(pDrawing) + (pSkB2 ? " on plane" : ""));
+    return 0;
+  }
   void LayerHandleTargetNotify() override { vCalls.push_back("layers changed"); }
   void CurrentViewRedraw() override { vCalls.push_back("redraw view"); }
   std::vector<std::string> Take() {
