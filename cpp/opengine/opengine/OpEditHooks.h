@@ -120,8 +120,6 @@ class OpEditHooks {
   virtual void GrfOwnerDetach(XAttribute* pAtt) { (void)pAtt; }
 
   // ---- layers
-  // The op manager's layer-handle target tells its dependents.
-  virtual void LayerHandleTargetNotify() {}
   // The current view of the graphic manager is redrawn completely.
   virtual void CurrentViewRedraw() {}
 

@@ -125,7 +125,6 @@ class RecordingEditHooks : public OpEditHooks {
     vCalls.push_back("scene " + Name(pObject) + " in " + Name(pDrawing) + (pSkB2 ? " on plane" : ""));
     return 0;
   }
-  void LayerHandleTargetNotify() override { vCalls.push_back("layers changed"); }
   void CurrentViewRedraw() override { vCalls.push_back("redraw view"); }
   std::vector<std::string> Take() {
     std::vector<std::string> v;
