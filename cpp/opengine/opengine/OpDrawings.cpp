@@ -3,6 +3,7 @@
 #include "kernel/cadkernel/attribute/XAttribute.h"
 #include "opengine/opengine/OpEditHooks.h"
 #include "opengine/opengine/OpHooks.h"
+#include "opengine/opengine/XOpDraft.h"
 #include "opengine/opengine/XOpElement.h"
 #include "opengine/opengine/XOpMan.h"
 #include "opengine/opengine/XOpModel.h"
@@ -181,6 +182,82 @@ int SceneRebuild(XOpObject* pObject) {
 
 void SceneRebuildSkB3All(XOpObject* pRoot) {
   for (XOpObject* p : SubtreeOfClass(pRoot, XOpSkB3::ClassObj(), XOpObject::ORDER_PRE)) SceneRebuild(p);
+}
+
+namespace {
+// The board lies in a drawing of a model.
+XOpModel* pModelOfBoard(XOpObject* pSkB2) {
+  XOpObject* pParent = pSkB2->pXOpParent();
+  if (!XObject::pIsKindOf(pParent, XOpDraft::ClassObj())) return nullptr;
+  XOpObject* pGrand = pParent->pXOpParent();
+  return XObject::pIsKindOf(pGrand, XOpModel::ClassObj()) ? static_cast<XOpModel*>(pGrand) : nullptr;
+}
+}  // namespace
+
+void SceneRebuildDraftsOf(XOpObject* pDraft) {
+  auto* pD = dynamic_cast<XOpDraft*>(pDraft);
+  if (!pD) return;
+  for (XOpObject* p : SubtreeOfClass(pD, XOpSkB2Draft::ClassObj(), XOpObject::ORDER_PRE))
+    SceneRebuildSkB2(p, pD->pSkBAct());
+}
+
+void SceneRebuildSkB2(XOpObject* pSkB2, XObject* pObject) {
+  XObject* pDrawing = pDrawingOf(pSkB2);
+  if (!pDrawing) return;
+  OpEditHooks& rH = rOpEditHooks();
+  rH.iSceneBuild(pSkB2, pDrawing, pSkB2, nullptr);
+  if (!pModelOfBoard(pSkB2)) return;
+  if (pSkB2 != pObject && rH.bGrfCurrent()) rOpHooks().SkB2DisplayDeactivate(pSkB2);
+  rH.FrameShow(pSkB2);
+}
+
+void SceneRebuildSkB2Activate(XOpObject* pSkB2) {
+  XObject* pDrawing = pDrawingOf(pSkB2);
+  if (!pDrawing) return;
+  OpEditHooks& rH = rOpEditHooks();
+  rH.iSceneBuild(pSkB2, pDrawing, pSkB2, nullptr);
+  XOpModel* pModel = pModelOfBoard(pSkB2);
+  if (!pModel) return;
+  if (pModel->rSkBGet() == pSkB2)
+    rOpHooks().SkB2DisplayActivate(pSkB2, 1);
+  else
+    rOpHooks().SkB2DisplayDeactivate(pSkB2);
+  rH.FrameShow(pSkB2);
+}
+
+int SkB2ConstrGraphicsEnsure(XOpObject* pPlane) {
+  if (!XObject::pIsKindOf(pPlane, XOpSkB2Constr::ClassObj())) return 1;
+  XObject* pDrawing = pDrawingOf(pPlane);
+  OpEditHooks& rH = rOpEditHooks();
+  const XClass* pCls = rH.pCPlaneGrfClass();
+  if (!pDrawing) return 1;
+  if (!pCls) return 0;
+  bool bHas = false;
+  pPlane->eAttIterate(
+      pCls,
+      [](XAttribute*, void* pUser) {
+        *static_cast<bool*>(pUser) = true;
+        return 3;
+      },
+      &bHas, 0);
+  if (bHas) return 0;
+  XAttribute* pPlaneAtt = rH.pCPlaneGrfNew(pPlane, 0);
+  XAttribute* pCoordAtt = rH.pCPlaneGrfNew(pPlane, 1);
+  int iResult = 0;
+  if (pCoordAtt) {
+    pPlane->AddAtt(pCoordAtt);
+    rH.DrawingObjectAdd(pDrawing, rH.pGrfDisplayObject(pCoordAtt));
+    iResult = rH.iDrawingRedraw(pDrawing);
+  }
+  if (pPlaneAtt) {
+    pPlane->AddAtt(pPlaneAtt);
+    if (rH.bCPlane3DShown(pPlane))
+      if (XObject* pSpaceDrawing = rH.pSpaceDrawing()) {
+        rH.DrawingObjectAdd(pSpaceDrawing, rH.pGrfDisplayObject(pPlaneAtt));
+        iResult = rH.iDrawingRedraw(pSpaceDrawing);
+      }
+  }
+  return iResult;
 }
 
 // ---------------------------------------------------------------- graphics of subtrees

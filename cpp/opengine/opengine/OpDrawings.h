@@ -61,6 +61,20 @@ int SceneBuildFor(XObject* pObject, XObject* pDrawing, XOpObject* pSkB);
 // Rebuilds the object's scene in its drawing; 0 when it has none.
 int SceneRebuild(XOpObject* pObject);
 void SceneRebuildSkB3All(XOpObject* pRoot);
+// Rebuilds every 2D drawing sketchboard below the drawing object, with the
+// drawing's current sketchboard as the object of SceneRebuildSkB2.
+void SceneRebuildDraftsOf(XOpObject* pDraft);
+// Rebuild the board's scene in its drawing (nothing without drawing). For a
+// board of a drawing of a model, the first switches it inactive when it is
+// not the object and the graphic manager has a current graphic object; the
+// second makes it active when it is the model's active board, else
+// inactive; both then refresh the board's frame.
+void SceneRebuildSkB2(XOpObject* pSkB2, XObject* pObject);
+void SceneRebuildSkB2Activate(XOpObject* pSkB2);
+// A construction plane with a drawing and no plane graphic gets its plane
+// and coordinate-system graphics. The redraw result, or the drawing lookup
+// result (0 or 1) when nothing was done.
+int SkB2ConstrGraphicsEnsure(XOpObject* pPlane);
 
 // Every graphic attribute of every element of the subtree leaves its owner
 // and is erased.

@@ -116,6 +116,39 @@ class OpEditHooks {
     (void)pDrawing;
     (void)pSkB;
   }
+  // The frame graphic of a 2D sketchboard is refreshed.
+  virtual void FrameShow(XOpObject* pSkB2) { (void)pSkB2; }
+  // The graphic manager has a current graphic object.
+  virtual bool bGrfCurrent() { return false; }
+  // The graphics of a construction plane: the class of its plane attribute,
+  // a new plane attribute (iKind 0) or coordinate-system attribute (iKind 1)
+  // for the plane (owner recorded, not attached), the display object of a
+  // graphic attribute, adding a display object to a drawing, a redraw
+  // request with its result, the plane's 3D display switch and the drawing
+  // of the current 3D space.
+  virtual const XClass* pCPlaneGrfClass() { return nullptr; }
+  virtual XAttribute* pCPlaneGrfNew(XOpObject* pPlane, int iKind) {
+    (void)pPlane;
+    (void)iKind;
+    return nullptr;
+  }
+  virtual XObject* pGrfDisplayObject(XAttribute* pAtt) {
+    (void)pAtt;
+    return nullptr;
+  }
+  virtual void DrawingObjectAdd(XObject* pDrawing, XObject* pDisplayObject) {
+    (void)pDrawing;
+    (void)pDisplayObject;
+  }
+  virtual int iDrawingRedraw(XObject* pDrawing) {
+    DrawingRedraw(pDrawing);
+    return 0;
+  }
+  virtual bool bCPlane3DShown(XOpObject* pPlane) {
+    (void)pPlane;
+    return false;
+  }
+  virtual XObject* pSpaceDrawing() { return nullptr; }
   // The graphic attribute leaves its owner (its owner-detach operation).
   virtual void GrfOwnerDetach(XAttribute* pAtt) { (void)pAtt; }
 

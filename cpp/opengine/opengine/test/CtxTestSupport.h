@@ -125,6 +125,27 @@ class RecordingEditHooks : public OpEditHooks {
     vCalls.push_back("scene " + Name(pObject) + " in " + Name(pDrawing) + (pSkB2 ? " on plane" : ""));
     return 0;
   }
+  bool bGrf = false;
+  bool bPlane3D = false;
+  XObject* pSpaceDrw = nullptr;
+  bool bGrfCurrent() override { return bGrf; }
+  void FrameShow(XOpObject* p) override { vCalls.push_back("frame " + Name(p)); }
+  const XClass* pCPlaneGrfClass() override { return OpTstGrf::ClassObj(); }
+  XAttribute* pCPlaneGrfNew(XOpObject* p, int iKind) override {
+    auto* pAtt = new OpTstGrf(iKind ? "coord" : "plane");
+    pAtt->OwnerSet(p);
+    return pAtt;
+  }
+  XObject* pGrfDisplayObject(XAttribute* p) override { return p; }
+  void DrawingObjectAdd(XObject* pDrawing, XObject* pObj) override {
+    vCalls.push_back("add " + static_cast<OpTstGrf*>(pObj)->sTag + " to " + Name(pDrawing));
+  }
+  int iDrawingRedraw(XObject* pDrawing) override {
+    vCalls.push_back("redraw " + Name(pDrawing));
+    return 7;
+  }
+  bool bCPlane3DShown(XOpObject*) override { return bPlane3D; }
+  XObject* pSpaceDrawing() override { return pSpaceDrw; }
   void CurrentViewRedraw() override { vCalls.push_back("redraw view"); }
   std::vector<std::string> Take() {
     std::vector<std::string> v;

@@ -103,6 +103,51 @@ TEST_F(DrawingsTest, ViewsAttachToEveryBoardOfAKindAndScenesRebuild) {
   EXPECT_EQ(edit.Take(), std::vector<std::string>{"scene DRAFT_PLANE in v on plane"});
 }
 
+TEST_F(DrawingsTest, BoardRebuildsSwitchTheBoardsOfAModelsDrawing) {
+  XOpDraft* pDraft = pModel->pDraftAct();
+  auto* pPlane = dynamic_cast<XOpSkB2Draft*>(pDraft->pChildListFirst());
+  auto* pSheet = dynamic_cast<XOpSkB2Draft*>(pDraft->pChildListLast());
+  ASSERT_EQ(pModel->rSkBGet(), pPlane);
+  SceneRebuildSkB2Activate(pSheet);  // no drawing: nothing
+  ASSERT_EQ(DrawingAttachViews(pPlane, {}), 0);
+  ASSERT_EQ(DrawingAttachViews(pSheet, {}), 0);
+  edit.Take();
+  hooks.bRecordBoards = true;
+  hooks.vCalls.clear();
+
+  SceneRebuildSkB2Activate(pPlane);
+  SceneRebuildSkB2Activate(pSheet);
+  EXPECT_EQ(hooks.vCalls, (std::vector<std::string>{"show active DRAFT_PLANE 1", "show inactive STANDARD_SHEET"}));
+  EXPECT_EQ(edit.Take(), (std::vector<std::string>{"scene DRAFT_PLANE in D(DRAFT_PLANE) on plane", "frame DRAFT_PLANE",
+                                                   "scene STANDARD_SHEET in D(STANDARD_SHEET) on plane",
+                                                   "frame STANDARD_SHEET"}));
+  // Only with a current graphic object, and never the given object.
+  hooks.vCalls.clear();
+  SceneRebuildDraftsOf(pDraft);
+  EXPECT_TRUE(hooks.vCalls.empty());
+  edit.bGrf = true;
+  SceneRebuildDraftsOf(pDraft);
+  EXPECT_EQ(hooks.vCalls, std::vector<std::string>{"show inactive STANDARD_SHEET"});
+  hooks.bRecordBoards = false;
+}
+
+TEST_F(DrawingsTest, ConstructionPlaneGetsItsGraphicsOnce) {
+  auto* pSpace = dynamic_cast<XOpParent*>(pModel->pDraftAct()->pNextSibling());
+  XOpObject* pPlane = pSpace->pChildListFirst();
+  EXPECT_EQ(SkB2ConstrGraphicsEnsure(pPlane), 1);  // no drawing
+  ASSERT_EQ(DrawingAttachViews(pPlane, {}), 0);
+  XObject* pSpaceDrawing = Keep(new XObject(XObject::ClassObj()));
+  edit.mNames[pSpaceDrawing] = "space";
+  edit.pSpaceDrw = pSpaceDrawing;
+  edit.bPlane3D = true;
+  edit.Take();
+  EXPECT_EQ(SkB2ConstrGraphicsEnsure(pPlane), 7);
+  EXPECT_EQ(edit.Take(), (std::vector<std::string>{"add coord to D(WORKINGPLANE)", "redraw D(WORKINGPLANE)",
+                                                   "add plane to space", "redraw space"}));
+  EXPECT_EQ(SkB2ConstrGraphicsEnsure(pPlane), 0);
+  EXPECT_TRUE(edit.Take().empty());
+}
+
 TEST_F(DrawingsTest, GraphicsOfASubtreeAreRemoved) {
   auto* pSpace = dynamic_cast<XOpParent*>(pModel->pDraftAct()->pNextSibling());
   auto* pBoard = dynamic_cast<XOpSkB3*>(pSpace->pChildListLast());
