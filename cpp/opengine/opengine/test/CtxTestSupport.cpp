@@ -4,6 +4,7 @@
 #include "opengine/opengine/XContextChgPropagateMsg.h"
 
 XCLASS_DEFINE(CtxTstElem, "CtxTstElem", XOpElement3, 1);
+XCLASS_DEFINE(CtxTstElem2, "CtxTstElem2", XOpElement2, 1);
 XCLASS_DEFINE(CtxTstDep, "CtxTstDep", XAttribute, 1);
 XCLASS_DEFINE(CtxTstDrawingAtt, "CtxTstDrawingAtt", XAttribute, 1);
 
@@ -28,6 +29,7 @@ std::string RecordingEditHooks::Name(const XObject* p) const {
   auto it = mNames.find(p);
   if (it != mNames.end()) return it->second;
   if (auto* pE = dynamic_cast<const CtxTstElem*>(p)) return pE->sName;
+  if (auto* pE = dynamic_cast<const CtxTstElem2*>(p)) return pE->sName;
   if (auto* pO = dynamic_cast<const XOpObject*>(p)) return std::string(pO->sDescName().pcStr());
   return "?";
 }

@@ -49,6 +49,26 @@ class CtxTstElem : public XOpElement3 {
   int iAsked = 0;
 };
 
+// A 2D element that records the planes it is put onto.
+class CtxTstElem2 : public XOpElement2 {
+  XCLASS_DECLARE(CtxTstElem2, XOpElement2)
+ public:
+  explicit CtxTstElem2(const char* pcName) : Loggable(LOG_ON), XOpElement2(ClassObj()), sName(pcName) {}
+  void PlaneSet(const XPlane& rPlane) override { vPlanes.push_back(&rPlane); }
+  void Modify(const XTransform2&) override {}
+  void DynamicModify(const XTransform2&) override {}
+  void InitInstant() override {
+    rPhaseLog().push_back("iinit " + sName);
+    XOpElement2::InitInstant();
+  }
+  void ExitInstant() override {
+    rPhaseLog().push_back("iexit " + sName);
+    XOpElement2::ExitInstant();
+  }
+  std::string sName;
+  std::vector<const XPlane*> vPlanes;
+};
+
 // A condition or constraint: tells a context-change message that its other
 // objects are affected, with the value it was given (0: they come after the
 // owner).

@@ -132,6 +132,39 @@ TEST_F(ParentChangeTest, ElementGraphicsFollowToTheDrawingOfTheNewBoard) {
   EXPECT_TRUE(edit.Take().empty());
 }
 
+TEST_F(ParentChangeTest, TwoDElementTakesThePlaneAndDrawingOfItsNewBoard) {
+  XObject* pView = Keep(new XObject(XObject::ClassObj()));
+  ASSERT_EQ(DrawingAttachViews(pPlane, {pView}), 0);
+  ASSERT_EQ(DrawingAttachViews(pCPlane, {pView}), 0);
+  auto* pGroup2 = new XOpGroup("g2");
+  pGroup2->KindSet(XOpGroup::KIND_2D);
+  pPlane->AddChild(pGroup2);
+  auto* pLine = new CtxTstElem2("line");
+  auto* pArc = new CtxTstElem2("arc");
+  pPlane->AddChild(pLine);
+  pGroup2->AddChild(pArc);
+  OpTstGrf* pGrf = optest::Grf(pLine, "g");
+  edit.mGrfDrawings[pGrf] = pDrawingOf(pPlane);
+  edit.Take();
+  rPhaseLog().clear();
+
+  XObject* pOut = nullptr;
+  EXPECT_EQ(eParentChange(pLine, pCPlane, pOut), 0);
+  EXPECT_EQ(pLine->pXOpParent(), pCPlane);
+  ASSERT_EQ(pLine->vPlanes.size(), 1u);
+  EXPECT_EQ(pLine->vPlanes[0], &pCPlane->rPlane());
+  EXPECT_EQ(rPhaseLog(), (std::vector<std::string>{"iinit line", "iexit line"}));
+  EXPECT_EQ(edit.Take(), (std::vector<std::string>{"take out line from D(DRAFT_PLANE)", "put in line to D(WORKINGPLANE)"}));
+
+  // A 2D group takes its elements along onto the new plane.
+  EXPECT_EQ(eParentChange(pGroup2, pCPlane, pOut), 0);
+  ASSERT_EQ(pArc->vPlanes.size(), 1u);
+  EXPECT_EQ(pArc->vPlanes[0], &pCPlane->rPlane());
+  // A 2D element under a 3D board is refused.
+  EXPECT_EQ(eParentChange(pLine, pSolids, pOut), 1);
+  EXPECT_EQ(pLine->pXOpParent(), pCPlane);
+}
+
 TEST_F(ParentChangeTest, TreeHelpers) {
   auto* pOtherDraft = new XOpDraft("OTHER");
   pModel->AddChild(pOtherDraft);
