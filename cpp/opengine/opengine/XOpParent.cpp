@@ -1,14 +1,13 @@
 #include "opengine/opengine/XOpParent.h"
 
-#include "opengine/opengine/XContextChgPropagateMsg.h"
-#include "opengine/opengine/XOpElement.h"
-
 #include "kernel/cadkernel/attribute/XAttribute.h"
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/XError.h"
 #include "kernel/syskernel/xobject/XAStream.h"
 #include "kernel/syskernel/xobject/XBStream.h"
 #include "opengine/opengine/OpHooks.h"
+#include "opengine/opengine/XContextChgPropagateMsg.h"
+#include "opengine/opengine/XOpElement.h"
 
 XCLASS_DEFINE(XOpParent, "XOpParent", XOpObject, 2);
 

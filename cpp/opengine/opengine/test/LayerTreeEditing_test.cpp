@@ -183,3 +183,42 @@ TEST_F(LayerTreeTest, ReplacingTheHandleRebindsTheElementsByLayerName) {
 }
 
 }  // namespace
+
+namespace {
+
+class LayerUndoTest : public OpUndoTest {};
+
+// A deleted layer, its defaults and the layers of its elements come back
+// with undo.
+TEST_F(LayerUndoTest, DeletingALayerIsUndone) {
+  auto* pModel = new XOpModel("/m/u.MOD");
+  optest::ModelDefaultsCreate(pModel);
+  auto* pMan = new XOpMan(pModel);
+  XOpLayerHandle* pH = pModel->pLayerHandle();
+  auto* pSpace = dynamic_cast<XOpParent*>(pModel->pDraftAct()->pNextSibling());
+  auto* pBoard = dynamic_cast<XOpSkB3*>(pSpace->pChildListLast());
+  auto* pElem = new CtxTstElem("e");
+  pBoard->AddChild(pElem);
+  const DisplayModes dm;
+  auto fnPicture = [&] {
+    return SubNames(pH->pLayerByName("HELP")) + " / " + NameOf(pElem->pLayer()) + " / " +
+           NameOf(pH->pLayerForType(9));
+  };
+  std::vector<StateId> vStates{Next()};
+  std::vector<std::string> vPictures{fnPicture()};
+  pH->bLayerAddUnder("HELP", "PARTS", dm);
+  pH->bLayerAddUnder("PARTS", "SCREWS", dm);
+  pH->bDefaultLayerSet("SCREWS", 9);
+  pElem->LayerSet(pH->pLayerByName("SCREWS"));
+  vStates.push_back(Next());
+  vPictures.push_back(fnPicture());
+  pH->bLayerDelete("PARTS");
+  vStates.push_back(Next());
+  vPictures.push_back(fnPicture());
+  ASSERT_EQ(vPictures[1], "PARTS / SCREWS / SCREWS");
+  ASSERT_EQ(vPictures[2], " / HELP / HELP");
+  UndoRedoCompare(vStates, vPictures, fnPicture);
+  DeleteIfAllowed(pMan);
+}
+
+}  // namespace

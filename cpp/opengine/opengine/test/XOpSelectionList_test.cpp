@@ -203,3 +203,58 @@ TEST_F(SelectionTest, SetOperationsBetweenLists) {
 }
 
 }  // namespace
+
+namespace {
+
+class SelectionUndoTest : public OpUndoTest {
+ protected:
+  void SetUp() override {
+    OpUndoTest::SetUp();
+    OpEditHooksSet(&edit);
+  }
+  void TearDown() override {
+    OpEditHooksSet(nullptr);
+    OpUndoTest::TearDown();
+  }
+  RecordingEditHooks edit;
+};
+
+// Every change of a list and of its objects' attribute chains goes back with
+// undo and comes again with redo.
+TEST_F(SelectionUndoTest, ChangesOfTheListAreUndone) {
+  auto* pBoard = new XOpSkB3("board");
+  auto* pGroup = new XOpGroup("grp");
+  auto* pA = new CtxTstElem("a");
+  auto* pB = new CtxTstElem("b");
+  pBoard->AddChild(pGroup);
+  pGroup->AddChild(pA);
+  pGroup->AddChild(pB);
+  auto* pList = new XOpSelectionList(0);
+  auto fnPicture = [&] {
+    std::string s;
+    for (XObject* p : pList->vObjects()) s += edit.Name(p) + " ";
+    for (AttrOwner* p : std::vector<AttrOwner*>{pGroup, pA, pB}) s += p->bAttEmpty() ? "-" : "L";
+    return s + " v" + std::to_string(pList->iValue());
+  };
+  std::vector<StateId> vStates{Next()};
+  std::vector<std::string> vPictures{fnPicture()};
+  pList->AddObject(pA, 0);
+  pList->AddObject(pB, 0);
+  vStates.push_back(Next());
+  vPictures.push_back(fnPicture());
+  pList->AddObject(pGroup, 0);  // replaces a and b
+  pList->ValueSet(4);
+  vStates.push_back(Next());
+  vPictures.push_back(fnPicture());
+  pList->Clear();
+  pList->AddObject(pB, 0);
+  vStates.push_back(Next());
+  vPictures.push_back(fnPicture());
+  ASSERT_EQ(vPictures[2], "grp L-- v4");
+  UndoRedoCompare(vStates, vPictures, fnPicture);
+  EXPECT_TRUE(Reports().empty());
+  DeleteIfAllowed(pList);
+  DeleteIfAllowed(pBoard);
+}
+
+}  // namespace
