@@ -83,8 +83,7 @@ XObject* pDrawingOfCurrentSkB() {
 
 // ---------------------------------------------------------------- update scopes
 
-DrawingUpdateScope::DrawingUpdateScope() : _pDrawing(nullptr) {
-  if (XOpMan::pInstance() && XOpMan::pInstance()->rModelList().Size() > 0) _pDrawing = pDrawingOfCurrentSkB();
+DrawingUpdateScope::DrawingUpdateScope() : _pDrawing(pDrawingOfCurrentSkB()) {
   if (rScopeCount()++ == 0) rOpEditHooks().DrawingUpdateLock(1);
 }
 
