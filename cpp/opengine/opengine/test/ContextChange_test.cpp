@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/syskernel/system/InstanceRegistry.h"
+#include "kernel/syskernel/xobject/XLink.h"
 #include "opengine/opengine/ContextChangeObj.h"
 #include "opengine/opengine/XContextChgPropagateMsg.h"
 #include "opengine/opengine/XOpGroup.h"
@@ -213,6 +214,22 @@ TEST_F(ContextChangeTest, ClosingLeavesNoLinksBehind) {
   EXPECT_EQ(nLinks, 0);
   EXPECT_EQ(pA->i4DynamicCount(), 0);
   EXPECT_EQ(pB->i4DynamicCount(), 0);
+}
+
+// The opening functions take a list of wrapped objects as well.
+TEST_F(ContextChangeTest, ListsOfWrappedObjectsOpenMessages) {
+  CtxTstElem* pA = Elem("a");
+  XLinkList list;
+  auto* pWrap = new XLinkObj(pA);
+  list.Add(pWrap);
+  XContextChgPropagateMsg* pMsg = ContextChangePropagate(list, 2);
+  EXPECT_EQ(Order(pMsg), "a");
+  ContextChangeMsgExitDynamic(&pMsg);
+  pMsg = ContextChangeMsgCreate(list);
+  ContextChangeMsgExitInstant(&pMsg);
+  EXPECT_EQ(Log(), "init a 2|exit a|iinit a|iexit a");
+  list.RemoveAll();
+  delete pWrap;
 }
 
 // ---------------------------------------------------------------- per-object phases

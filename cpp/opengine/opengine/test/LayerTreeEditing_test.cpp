@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/syskernel/xobject/XLink.h"
+#include "opengine/opengine/OpParentChange.h"
 #include "opengine/opengine/XOpDraft.h"
 #include "opengine/opengine/XOpGroup.h"
 #include "opengine/opengine/XOpLayerHandle.h"
@@ -169,6 +170,19 @@ TEST_F(LayerTreeTest, DimensionSubLayersGetFreeNames) {
   EXPECT_EQ(pH->pLayerByName("DIM LINES0")->rDisplayModes()._cColor, Color(4));
   EXPECT_EQ(pH->bDimSubLayersCreate("MEASURES"), 0);  // has a key now
   EXPECT_EQ(pH->bDimSubLayersCreate("NOPE"), 0);
+}
+
+TEST_F(LayerTreeTest, SubtreeWalkMovesEveryElementToTheLayer) {
+  auto* pGroup = new XOpGroup("g");
+  pBoard->AddChild(pGroup);
+  CtxTstElem* pIn = Elem("in", "TEXT", pGroup);
+  CtxTstElem* pDeep = Elem("deep", "HATCH", pGroup);
+  CtxTstElem* pOut = Elem("out", "TEXT");
+  XLayer* pHelp = pH->pLayerByName("HELP");
+  EXPECT_EQ(LayerSetAll(pGroup, pHelp), 0);
+  EXPECT_EQ(pIn->pLayer(), pHelp);
+  EXPECT_EQ(pDeep->pLayer(), pHelp);
+  EXPECT_EQ(NameOf(pOut->pLayer()), "TEXT");
 }
 
 TEST_F(LayerTreeTest, ReplacingTheHandleRebindsTheElementsByLayerName) {

@@ -146,6 +146,20 @@ TEST_F(SelectionTest, ListFollowsSplitMergeAndErase) {
   pBoard->UnhookChild(pD, 1);
   if (pD->Erase()) delete pD;
   EXPECT_EQ(Sel(), "a b");
+
+  // The list's dependents hear when its last object goes.
+  struct Listener : XObject {
+    Listener() : XObject(XObject::ClassObj()) {}
+    void Update(XObject*, XUpdatePara*) override { ++iCount; }
+    int iCount = 0;
+  } listener;
+  pList->Remove(pB);
+  pList->AddDependent(&listener);
+  pOuter->UnhookChild(pA, 1);
+  if (pA->Erase()) delete pA;
+  EXPECT_EQ(Sel(), "");
+  EXPECT_EQ(listener.iCount, 1);
+  pList->RemoveDependent(&listener);
 }
 
 TEST_F(SelectionTest, MarksFollowTheHighlightedSwitch) {
