@@ -179,10 +179,17 @@ void Close(XContextChgPropagateMsg** ppMsg, void (*pfnPhase)(AttrOwner*)) {
   XContextChgPropagateMsg* pMsg = *ppMsg;
   XOpSelectionList* pList = pMsg->pOwnerList();
   while (pList && pList->w4Count() != 0) {
+    const uint32_t w4Before = pList->w4Count();
     XObject* pFirst = pList->pObjectAt(0);
     if (auto* pOwner = dynamic_cast<AttrOwner*>(pFirst)) pfnPhase(pOwner);
     // The phase may have taken the object out of the list already.
     if (pList->w4Count() != 0 && pList->pObjectAt(0) == pFirst) pList->Remove(pFirst);
+    // A link that cannot be taken out by its object leaves directly, so
+    // that closing always ends.
+    if (pList->w4Count() >= w4Before) {
+      pList->OLRemove(pList->pFirstLink()->pOwner());
+      if (pList->w4Count() >= w4Before) break;
+    }
   }
   if (pMsg->Erase()) delete pMsg;
   *ppMsg = nullptr;
