@@ -120,6 +120,9 @@ class XOpLayerHandle : public XOpObject {
   static constexpr const char* PC_MODULE_LH = "cpp\\opengine\\opengine\\src\\XOpLayerHandle";
 
  private:
+  // bDefaultLayerSet without the notification; rbChanged tells whether the
+  // slot changed.
+  int iDefaultSlotSet(const char* pcName, uint32_t iType, bool& rbChanged);
   template <class Stream>
   void ReadHandle(Stream& rStream);
   XLayer* pNewLayer(XLayer* pParent, const MsgConst& rName, const DisplayModes& rModes, const char* pcKey = "");

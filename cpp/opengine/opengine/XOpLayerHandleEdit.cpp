@@ -133,20 +133,26 @@ int XOpLayerHandle::bLayerRename(const char* pcOldName, const char* pcNewName) {
 
 int XOpLayerHandle::bDefaultLayerSet(const char* pcName, uint32_t iType) {
   LogChange();
+  bool bChanged = false;
+  const int iResult = iDefaultSlotSet(pcName, iType, bChanged);
+  if (bChanged) HandleTargetNotify();
+  return iResult;
+}
+
+int XOpLayerHandle::iDefaultSlotSet(const char* pcName, uint32_t iType, bool& rbChanged) {
+  rbChanged = false;
   const int iSlot = iSettableSlot(iType);
   if (iSlot < 0) return 0;
   XLayer* pNow = _st.apSlots[iSlot];
   const char* pc = Pc(pcName);
   if (pNow && pNow->sName() == pc) return 1;
-  if (!*pc && iType != TYPE_GEOMETRY) {
-    SlotSet(static_cast<Slot>(iSlot), nullptr);
-    HandleTargetNotify();
-    return 1;
+  XLayer* pNew = nullptr;
+  if (*pc || iType == TYPE_GEOMETRY) {
+    pNew = pLayerByName(pc);
+    if (!pNew) return 0;
   }
-  XLayer* pFound = pLayerByName(pc);
-  if (!pFound) return 0;
-  SlotSet(static_cast<Slot>(iSlot), pFound);
-  HandleTargetNotify();
+  SlotSet(static_cast<Slot>(iSlot), pNew);
+  rbChanged = true;
   return 1;
 }
 
@@ -176,7 +182,10 @@ int XOpLayerHandle::bLayerDelete(const char* pcName) {
   const std::vector<XOpElement*> vElements = ModelElements(pModelOf(this));
   for (XLayer* pX : vVisit) {
     for (uint32_t iType : A_SETTABLE)
-      if (pLayerForType(iType) == pX) bDefaultLayerSet(pParent ? pParent->sName().pcStr() : "", iType);
+      if (pLayerForType(iType) == pX) {
+        bool bChanged = false;
+        iDefaultSlotSet(pParent ? pParent->sName().pcStr() : "", iType, bChanged);
+      }
     for (XOpElement* pE : vElements)
       if (pE->pLayer() == pX) ElementLayerChange(pParent, pE);
   }

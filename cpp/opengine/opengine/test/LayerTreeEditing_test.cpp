@@ -137,7 +137,7 @@ TEST_F(LayerTreeTest, DeletingALayerMovesItsDefaultsAndElementsToTheParent) {
   EXPECT_EQ(NameOf(pOnScrews->pLayer()), "HELP");
   EXPECT_EQ(NameOf(pOnText->pLayer()), "TEXT");
   EXPECT_NE(std::find(hooks.vCalls.begin(), hooks.vCalls.end(), "update gp 1"), hooks.vCalls.end());
-  EXPECT_GE(listener.iCount, 1);
+  EXPECT_EQ(listener.iCount, 1);  // once, at the end
   EXPECT_EQ(SubNames(pH->pLayerByName("HELP")), "");
 }
 
