@@ -154,11 +154,12 @@ int eParentChange(XOpObject* pObject, XObject* pNewParent, XObject*& rpDrawingOu
       CurrentBoardTake(pObject, static_cast<XOpSpace*>(pNew));
       vNewViews = rH.vViewsOf(pNew);
     } else if (bKind(pNew, XOpDraft::ClassObj())) {
+      // The board is shown in the drawing's windows whether or not it
+      // becomes the drawing's current board.
       auto* pDraft = static_cast<XOpDraft*>(pNew);
-      if (!pDraft->pSkBAct() && pObject->bIsKindOf(XOpSkB2Draft::ClassObj())) {
+      if (!pDraft->pSkBAct() && pObject->bIsKindOf(XOpSkB2Draft::ClassObj()))
         pDraft->SkBActSet(static_cast<XOpSkB2Draft*>(pObject));
-        vNewViews = rH.vViewsOf(pNew);
-      }
+      vNewViews = rH.vViewsOf(pNew);
     }
     if (!pNew) {
       if (pDrawingOut)

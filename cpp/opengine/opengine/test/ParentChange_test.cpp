@@ -101,6 +101,14 @@ TEST_F(ParentChangeTest, BoardTakesItsDisplayDrawingToTheWindowsOfItsNewDrawing)
   EXPECT_EQ(pDrawingOf(pSheet), pDrawing);
   EXPECT_EQ(edit.Take(), (std::vector<std::string>{"hide D(STANDARD_SHEET) in v1", "show D(STANDARD_SHEET) in v2"}));
 
+  // Into a drawing that has a current board: the board is shown there, the
+  // current board stays.
+  EXPECT_EQ(eParentChange(pSheet, pDraft, pOut), 0);
+  EXPECT_EQ(pDraft->pSkBAct(), pPlane);
+  EXPECT_EQ(edit.Take(), (std::vector<std::string>{"hide D(STANDARD_SHEET) in v2", "show D(STANDARD_SHEET) in v1"}));
+  ASSERT_EQ(eParentChange(pSheet, pEmpty, pOut), 0);
+  edit.Take();
+
   // Detached, the board's drawing leaves the windows that showed it and the
   // board's graphics leave the drawing.
   EXPECT_EQ(eParentChange(pSheet, nullptr, pOut), 0);
