@@ -57,24 +57,34 @@ class ElTstSeg2 : public XOpCurveSeg2 {
   Position2 sEnd() const { return pArc2()->sPos2End(); }
 };
 
-// An element that is one position on a plane.
+// An element that is one position on a plane, with the backup of rule 1
+// kept through the protocol's helpers.
 class ElTstPoint2 : public XOpElement2 {
   XCLASS_DECLARE(ElTstPoint2, XOpElement2)
  public:
   ElTstPoint2(const XPlane& rPlane, const Position2& sPos);
+  ElTstPoint2(const ElTstPoint2& r);
   ~ElTstPoint2() override;
+  int Erase() override;
+  XOpElement2* pCopy() const override { return new ElTstPoint2(*this); }
   void PlaneSet(const XPlane& rPlane) override;
-  void Modify(const XTransform2&) override {}
-  void DynamicModify(const XTransform2&) override {}
+  void Modify(const XTransform2& rTransform) override;
+  void DynamicModify(const XTransform2& rTransform) override { Modify(rTransform); }
   XPlane* pPlaneGet() const override { return _pPlane; }
   bool bPointPositionGet(Position2& rOut) const override {
     rOut = _sPos;
     return true;
   }
+  XOpElement2* SingleInitDynamic(int32_t iOperationType) override;
+  void SingleExitDynamic() override;
+  void SingleAbortDynamic() override;
+  ElTstPoint2* pBackup() const { return _pBackup; }
+  const Position2& sPos() const { return _sPos; }
 
  private:
   XPlane* _pPlane;
   Position2 _sPos;
+  ElTstPoint2* _pBackup = nullptr;
 };
 
 // An attribute that writes the owner events it hears into a log.

@@ -164,6 +164,25 @@ TEST_F(CurveSegTest, CopiesShareOneNewCarrierWithinAPass) {
   EXPECT_EQ(vLog, (std::vector<std::string>{"a copy", "a copy"}));
 }
 
+TEST_F(CurveSegTest, EachPassMakesCopiesOfItsOwn) {
+  ElTstSeg2* p = NewSegOn(Board(), Position2(0, 0), Position2(10, 0));
+  XOpSkB2Constr* pTarget = NewBoard(PlaneAtZ(10));
+  XOpElement2* pFirst = nullptr;
+  XOpElement2* pSecond = nullptr;
+  {
+    XObject::DeepCopyPass pass;
+    pFirst = p->pOpCopy(pTarget);
+  }
+  {
+    XObject::DeepCopyPass pass;
+    pSecond = p->pOpCopy(pTarget);
+  }
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_NE(pFirst, pSecond);
+  EXPECT_EQ(pTarget->iChildCount(), 2);
+}
+
 TEST_F(CurveSegTest, ModifyByAPositionTurnsAndScalesAboutTheFixedEnd) {
   struct Case {
     int bMoveStart;
@@ -257,8 +276,8 @@ TEST_F(CurveSegTest, DistancesCompareThePlanesAndRoundTinyValuesToZero) {
   ElTstPoint2 point(PlaneAtZ(0), Position2(0, 0));
   EXPECT_EQ(point.dDistanceCurve(p), 0.0);
   EXPECT_TRUE(point.sBox2Get().bIsEmpty());
-  EXPECT_EQ(point.pCopy(), nullptr);
-  EXPECT_EQ(point.pOpCopy(Board()), nullptr);
+  EXPECT_EQ(point.XOpElement2::pCopy(), nullptr);
+  EXPECT_EQ(point.XOpElement2::pOpCopy(Board()), nullptr);
   ASSERT_EQ(Reports().size(), 2u);
   EXPECT_NE(Reports()[0].find("XOpElement2::dDistance: \tERROR - not implemented"), std::string::npos);
   EXPECT_NE(Reports()[1].find("XOpElement2::sBox2: \tERROR - not implemented"), std::string::npos);
@@ -432,6 +451,41 @@ TEST_F(ElementUndoTest, DragsAreUndoneToTheExactGeometry) {
   ASSERT_GT(Change(s1), 0);
   EXPECT_EQ(fnPicture(), p1);
   for (const std::string& r : Reports()) ADD_FAILURE() << r;
+}
+
+// Rule 1 through the protocol's helpers, for an element that is no curve.
+TEST_F(CurveSegTest, PointBackupFollowsTheOutermostPhase) {
+  XOpSkB2Constr* pBoard = NewBoard(PlaneAtZ(10));
+  auto* p = new ElTstPoint2(PlaneAtZ(10), Position2(1, 1));
+  pBoard->AddChild(p);
+  EXPECT_NE(p->SingleInitDynamic(1), nullptr);
+  ElTstPoint2* pBackup = p->pBackup();
+  EXPECT_EQ(p->SingleInitDynamic(1), nullptr);
+  EXPECT_EQ(p->pBackup(), pBackup);
+  XTransform2 t(XTransform2::ClassObj(), Loggable::LOG_OFF);
+  t.Translate(Vector2(2, 0));
+  p->DynamicModify(t);
+  p->PlaneSet(PlaneAtZ(3));
+  p->AbortDynamic();  // inner: nothing restored yet
+  EXPECT_EQ(p->sPos(), Position2(3, 1));
+  EXPECT_EQ(p->pBackup(), pBackup);
+  p->AbortDynamic();
+  EXPECT_EQ(p->pBackup(), nullptr);
+  EXPECT_EQ(p->sPos(), Position2(1, 1));
+  EXPECT_TRUE(p->pPlaneGet()->IsEqual(&pBoard->rPlane()));
+  // A point made off the board's plane lands on it after an abort; an exit
+  // keeps the change and drops the backup.
+  auto* pOff = new ElTstPoint2(PlaneAtZ(0), Position2(2, 2));
+  pBoard->AddChild(pOff);
+  pOff->InitDynamic(1);
+  pOff->AbortDynamic();
+  EXPECT_TRUE(pOff->pPlaneGet()->IsEqual(&pBoard->rPlane()));
+  pOff->InitDynamic(1);
+  pOff->DynamicModify(t);
+  pOff->ExitDynamic();
+  EXPECT_EQ(pOff->pBackup(), nullptr);
+  EXPECT_EQ(pOff->sPos(), Position2(4, 2));
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST(CurveSegClass, IsRegisteredWithoutReaders) {

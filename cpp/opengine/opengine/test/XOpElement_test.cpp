@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 
+#include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/xobject/XValue.h"
 #include "opengine/opengine/XLayer.h"
 #include "opengine/opengine/XOpGroup.h"
@@ -293,6 +296,41 @@ TEST_F(ElementTest, NearestPaletteColourLeavesTheLastIndexOut) {
   }
   p->ColorSet(Color(15));
   EXPECT_NE(p->iColorIndexNearest(), 15);
+}
+
+TEST_F(ElementTest, DumpNamesLayerModesAndSwitches) {
+  ElTstSeg2* p = Keep(NewSeg(LayerOfType(0)));
+  p->wDisplaySwitchSet(XOpElement::COLOR_SET | XOpElement::RANK_SET);
+  p->iRankSet(uint8_t(5));
+  const char* pcTmp = std::getenv("TMPDIR");
+  const std::string sFile = std::string(pcTmp ? pcTmp : "/tmp") + "/element-print.txt";
+  setenv("PRINT", sFile.c_str(), 1);
+  DebugPrintReset();
+  p->XOpElement::Print();
+  DebugPrintReset();
+  unsetenv("PRINT");
+  std::ifstream in(sFile);
+  std::vector<std::string> v;
+  for (std::string s; std::getline(in, s);) v.push_back(s);
+  const std::vector<std::string> vTail = {
+      "# XOpElement",
+      std::string("  _rLayer='") + LayerOfType(0)->sName().pcStr() + "'",
+      "  _sDisplayModes:",
+      "     i1Style     =0",
+      "     i1Rank      =5",
+      "     fWidth      =0.000000",
+      "     eVisible    =true",
+      "     ePickable   =true",
+      "  _wDisplaySwitch:",
+      "     COLOR_SET   =by Element",
+      "     STYLE_SET   =by Layer",
+      "     WIDTH_SET   =by Layer",
+      "     VISIBLE_SET =by Layer",
+      "     PICKABLE_SET=by Layer",
+      "     RANK_SET    =by Element",
+  };
+  ASSERT_GE(v.size(), vTail.size());
+  EXPECT_EQ(std::vector<std::string>(v.end() - vTail.size(), v.end()), vTail);
 }
 
 TEST_F(ElementTest, CastDownReportsOtherObjects) {
