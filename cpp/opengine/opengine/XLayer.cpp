@@ -1,5 +1,7 @@
 #include "opengine/opengine/XLayer.h"
 
+#include <vector>
+
 #include <type_traits>
 
 #include "kernel/syskernel/system/DebugPrint.h"
@@ -145,6 +147,26 @@ void XLayer::ParentSet(XLayer* pNewParent) {
 void XLayer::SubLayerInsertAfter(XLayer* pChild, XLayer* pSibling) {
   if (!pChild) return;
   InsertChildAfter(pChild, pSibling);
+  Notify(XUpdateParaLayer::SUBLAYER_INSERT, pChild, pSibling);
+}
+
+void XLayer::SubLayerInsertBefore(XLayer* pChild, XLayer* pSibling) {
+  if (!pChild) return;
+  if (!pSibling || pSibling->pParent() != this) {
+    SubLayerAdd(this, pChild);
+    return;
+  }
+  XLink* pPrev = pSibling->pLinkPrev();
+  if (pPrev && pPrev != XNILLINK) {
+    InsertChildAfter(pChild, static_cast<XLayer*>(pPrev));
+  } else {
+    // Before the first sub-layer: the others follow the new one again.
+    std::vector<XLayer*> vTail;
+    for (XLink* p = pSibling; p && p != XNILLINK; p = p->pLinkNext()) vTail.push_back(static_cast<XLayer*>(p));
+    for (XLayer* p : vTail) p->Detach();
+    AddChild(pChild);
+    for (XLayer* p : vTail) AddChild(p);
+  }
   Notify(XUpdateParaLayer::SUBLAYER_INSERT, pChild, pSibling);
 }
 

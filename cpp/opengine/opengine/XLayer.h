@@ -83,6 +83,8 @@ class XLayer : public XNode {
   static void SubLayerAdd(XLayer* pParent, XLayer* pChild);
   void ParentSet(XLayer* pNewParent);
   void SubLayerInsertAfter(XLayer* pChild, XLayer* pSibling);
+  // Inserts before the sub-layer (appends when it is no sub-layer of this).
+  void SubLayerInsertBefore(XLayer* pChild, XLayer* pSibling);
   void SubLayerRemove(XLayer* pChild);
 
  private:

@@ -15,6 +15,13 @@ struct XOpLayerTypeInfo {
   int32_t iListPos;  // place among the ten settable default layers, -1 when not settable
 };
 
+class XOpElement;
+class XOpModel;
+
+// Moves the element to the layer (an element on it already stays) and lets
+// its graphics take the new layer's display modes.
+void ElementLayerChange(XLayer* pLayer, XOpElement* pElement);
+
 class XOpLayerHandle : public XOpObject {
   XCLASS_DECLARE(XOpLayerHandle, XOpObject)
  public:
@@ -76,6 +83,35 @@ class XOpLayerHandle : public XOpObject {
   // the root for an empty name).
   XLayer* pLayerOfStoredName(const char* pcName) const;
 
+  // ---- editing the tree (each logs the handle first; all but adding and
+  // inserting notify the op manager's layer-handle target; an added or
+  // inserted layer tells the dependents of its parent layer). 1 done, 0
+  // refused (a name in use, a missing layer, a type that cannot be set).
+  int bLayerAdd(const char* pcName, const DisplayModes& rModes);
+  int bLayerAddUnder(const char* pcParentName, const char* pcName, const DisplayModes& rModes);
+  // Before the sibling when it is a direct child of the parent, else last.
+  int bLayerInsert(const char* pcParentName, const char* pcSiblingName, const char* pcName,
+                   const DisplayModes& rModes);
+  int bLayerRename(const char* pcOldName, const char* pcNewName);
+  // The defaults and the elements of the deleted subtree go to the deleted
+  // layer's parent; the root is never deleted.
+  int bLayerDelete(const char* pcName);
+  int bDisplayRecordSet(const char* pcName, const DisplayModes& rModes);
+  // Types 0, 1, 2, 3, 8, 9, 10, 11, 12, 14; an empty name clears the slot
+  // (the geometry slot looks the empty name up like any other).
+  int bDefaultLayerSet(const char* pcName, uint32_t iType);
+  int bDefaultLayerUp(uint32_t iType);
+  // Key "DIMENSION" and the four dimension sub-layers under the layer.
+  int bDimSubLayersCreate(const char* pcName);
+  // Every element of the current model on the layer refreshes its graphics;
+  // 0 for none or the nil object, else 1.
+  int bElementsRefresh(XObject* pLayer);
+  // The model's elements (groups entered) move to the layers of the new
+  // handle with the same names, else to its geometry layer.
+  static void RebindElements(XOpModel* pModel, XOpLayerHandle* pNew);
+  // The slot a settable type names (-1 for another type).
+  static int iSettableSlot(uint32_t iType);
+
   // Forgets the layer-name index (the end of the model engine).
   static void NameIndexClear();
   // The dimension keys by role 0-4.
@@ -84,6 +120,9 @@ class XOpLayerHandle : public XOpObject {
   static constexpr const char* PC_MODULE_LH = "cpp\\opengine\\opengine\\src\\XOpLayerHandle";
 
  private:
+  // bDefaultLayerSet without the notification; rbChanged tells whether the
+  // slot changed.
+  int iDefaultSlotSet(const char* pcName, uint32_t iType, bool& rbChanged);
   template <class Stream>
   void ReadHandle(Stream& rStream);
   XLayer* pNewLayer(XLayer* pParent, const MsgConst& rName, const DisplayModes& rModes, const char* pcKey = "");

@@ -481,6 +481,8 @@ XOpSkB3* XOpModel::pSkB3Act() const { return dynamic_cast<XOpSkB3*>(_stMod.pSkBA
 void XOpModel::LayerHandleSet(XOpLayerHandle* pHandle, int bReplace) {
   if (bReplace && _stMod.pLayerHandle && _stMod.pLayerHandle != pHandle) {
     XOpLayerHandle* pOld = _stMod.pLayerHandle;
+    // The elements leave the old handle's layers before it goes.
+    XOpLayerHandle::RebindElements(this, pHandle);
     _stMod.pLayerHandle = nullptr;
     if (pOld->Erase()) delete pOld;
   }

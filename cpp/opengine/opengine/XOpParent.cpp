@@ -6,6 +6,8 @@
 #include "kernel/syskernel/xobject/XAStream.h"
 #include "kernel/syskernel/xobject/XBStream.h"
 #include "opengine/opengine/OpHooks.h"
+#include "opengine/opengine/XContextChgPropagateMsg.h"
+#include "opengine/opengine/XOpElement.h"
 
 XCLASS_DEFINE(XOpParent, "XOpParent", XOpObject, 2);
 
@@ -102,4 +104,22 @@ void XOpParent::ChildrenMoveFrom(XOpParent* pOther) {
         return 2;
       },
       &ctx);
+}
+
+void XOpParent::ChangeContext(XContextChg* pEvent) {
+  if (XObject::pIsKindOf(pEvent, XContextChgPropagateMsg::ClassObj())) {
+    struct Ctx {
+      XOpParent* pSelf;
+      XContextChgPropagateMsg* pMsg;
+    } ctx{this, static_cast<XContextChgPropagateMsg*>(pEvent)};
+    ForSubtreeOfClass(
+        XOpElement::ClassObj(),
+        [](XOpObject* p, void* pUser) {
+          auto* pCtx = static_cast<Ctx*>(pUser);
+          if (p != pCtx->pSelf) pCtx->pMsg->AddOwner(p, 0);
+          return 2;
+        },
+        &ctx, 1, ORDER_POST);
+  }
+  XOpObject::ChangeContext(pEvent);
 }

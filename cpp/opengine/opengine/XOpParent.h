@@ -41,6 +41,11 @@ class XOpParent : public XOpObject {
 
   const DisplayModes& rDisplayModes() const { return _stPar.dm; }
 
+  // A context-change propagation message gets every element of the subtree
+  // as a dependant (value 0: after the container); then the attributes hear
+  // of the change as with every owner.
+  void ChangeContext(XContextChg* pEvent) override;
+
   // The sketchboard the container belongs to; reported and null here.
   virtual XOpSketchBoard* rSkBGet();
   virtual void eVisibleSet(int bVisible, int bNotify);
