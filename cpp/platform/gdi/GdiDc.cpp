@@ -110,6 +110,8 @@ SIZE DeviceSize(const DcObj* dc) {
     case DcKind::Printer:
       return {dc->area.right - dc->area.left, dc->area.bottom - dc->area.top};
     default:
+      // A printer's information context measures its printable area.
+      if (dc->printer) return {dc->area.right - dc->area.left, dc->area.bottom - dc->area.top};
       return ScreenSize();
   }
 }
@@ -168,10 +170,9 @@ HDC CreateCompatibleDC(HDC hdc) {
 }
 
 HDC CreateDCA(const char* pszDriver, const char* pszDevice, const char* pszPort, const void* pdm) {
-  (void)pszPort;
   auto isDisplay = [](const char* s) { return s && strcasecmp(s, "DISPLAY") == 0; };
   if (!isDisplay(pszDriver) && !(pszDriver == nullptr && isDisplay(pszDevice)))
-    return HandleOf<HDC>(PrinterDcCreate(pszDevice, pdm, false));
+    return HandleOf<HDC>(PrinterDcCreate(pszDevice, pszPort, pdm, false));
   return HandleOf<HDC>(NewDc(DcKind::Info));
 }
 

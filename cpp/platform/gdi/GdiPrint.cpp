@@ -2,6 +2,7 @@
 // cairo PDF document at EndPage.
 #include <cairo-pdf.h>
 #include <stdlib.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -201,7 +202,7 @@ PrinterDc::~PrinterDc() {
   if (!temp.empty()) ::unlink(temp.c_str());
 }
 
-DcObj* PrinterDcCreate(const char* device, const void* pdm, bool info) {
+DcObj* PrinterDcCreate(const char* device, const char* port, const void* pdm, bool info) {
   auto p = std::make_shared<PrinterDc>();
   if (!FindDestination(device, p->dest)) {
     PrintErrorSet(ERROR_INVALID_PRINTER_NAME);
@@ -218,6 +219,7 @@ DcObj* PrinterDcCreate(const char* device, const void* pdm, bool info) {
   }
   Layout(*p);
   p->info = info;
+  if (!p->dest.cups && port && *port && strcasecmp(port, kPdfPortName) != 0) p->port = port;
   DcObj* dc = NewDc(info ? DcKind::Info : DcKind::Printer);
   dc->printer = std::move(p);
   dc->area = {0, 0, dc->printer->printW, dc->printer->printH};
@@ -296,7 +298,7 @@ void PrintPumpHookSet(void (*pump)()) { PumpHook() = pump; }
 HDC CreateICA(const char* pszDriver, const char* pszDevice, const char* pszPort, const void* pdm) {
   auto isDisplay = [](const char* s) { return s && strcasecmp(s, "DISPLAY") == 0; };
   if (isDisplay(pszDriver) || (!pszDriver && isDisplay(pszDevice))) return CreateDCA(pszDriver, pszDevice, pszPort, pdm);
-  return HandleOf<HDC>(PrinterDcCreate(pszDevice, pdm, true));
+  return HandleOf<HDC>(PrinterDcCreate(pszDevice, pszPort, pdm, true));
 }
 
 HDC ResetDCA(HDC hdc, const DEVMODEA* lpdm) {
@@ -330,6 +332,7 @@ int StartDocA(HDC hdc, const DOCINFOA* lpdi) {
   const char* doc = lpdi && lpdi->lpszDocName && *lpdi->lpszDocName ? lpdi->lpszDocName : "Document";
   const char* out = lpdi ? lpdi->lpszOutput : nullptr;
   if (out && (!*out || strcasecmp(out, kPdfPortName) == 0)) out = nullptr;
+  if (!out && !p.port.empty()) out = p.port.c_str();
 
   std::string dir, base;
   p.toQueue = false;

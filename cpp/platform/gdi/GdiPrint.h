@@ -13,8 +13,8 @@
 // printable area. Each EndPage puts the page into a PDF document (one PDF page
 // per page, the size of the sheet, the pixels at the physical offset). A job
 // prints into the file DOCINFOA::lpszOutput names when it is given; otherwise
-// the "PDF file" destination writes "<document name>.pdf" into the user's
-// documents directory and a CUPS queue gets the PDF as a job at EndDoc. The
+// the "PDF file" destination writes into the file its port names (see
+// CreateDCA), else "<document name>.pdf" into the user's documents directory and a CUPS queue gets the PDF as a job at EndDoc. The
 // file is written under a temporary name beside its place and renamed at
 // EndDoc, so an aborted or failed job leaves no file behind.
 //
@@ -297,7 +297,9 @@ int DeviceCapabilitiesA(const char* pDevice, const char* pPort, WORD fwCapabilit
 // ---- printer contexts and jobs ---------------------------------------------
 
 // CreateDCA and CreateICA take a destination by its device name (the driver
-// and port names are not needed); pdm (may be null) is the device mode,
+// name is not needed). For "PDF file" a port other than "FILE:" names the
+// file that jobs without an output name write (the print dialog puts the file
+// the user chose there); pdm (may be null) is the device mode,
 // read up to its dmSize (a record whose dmSize is smaller than the fields up
 // to dmFields, or larger than the standard size, refuses the context).
 // GetDeviceCaps of a printer context answers the sheet and the printable

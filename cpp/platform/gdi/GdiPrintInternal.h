@@ -64,6 +64,7 @@ const std::vector<CupsSubmission>& CupsFakeSent();
 // The state of a printer context (and of a printer information context).
 struct PrinterDc {
   Destination dest;
+  std::string port;  // "PDF file": the file a job without an output name writes
   DEVMODEA dm{};
   int dpi = 300;
   // The sheet and the printable area in device pixels (orientation applied).
@@ -94,7 +95,7 @@ struct PrinterDc {
 
 // A printer context (or information context) for a destination; null for an
 // unknown destination or a damaged device mode.
-DcObj* PrinterDcCreate(const char* device, const void* pdm, bool info);
+DcObj* PrinterDcCreate(const char* device, const char* port, const void* pdm, bool info);
 int PrinterCaps(const DcObj* dc, int index);
 // Called when a printer context is deleted: drops a running job.
 void PrinterDcGone(DcObj* dc);

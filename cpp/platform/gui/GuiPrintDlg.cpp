@@ -15,6 +15,7 @@
 
 #include "platform/gui/Gui.h"
 #include "platform/gui/GuiInternal.h"
+#include "platform/os/Path.h"
 
 namespace platform::gui {
 
@@ -69,7 +70,7 @@ std::string Listed(const std::vector<std::string>& names, const std::string& nam
   return {};
 }
 
-bool ReadDevNames(HGLOBAL h, std::string& device) {
+bool ReadDevNames(HGLOBAL h, std::string& device, std::string& port) {
   size_t n = GlobalSize(h);
   if (n < sizeof(DEVNAMES)) return false;
   const auto* p = static_cast<const char*>(GlobalLock(h));
@@ -78,7 +79,10 @@ bool ReadDevNames(HGLOBAL h, std::string& device) {
   bool ok = true;
   for (WORD off : {dn.wDriverOffset, dn.wDeviceOffset, dn.wOutputOffset})
     if (off < sizeof(DEVNAMES) || off >= n || !std::memchr(p + off, 0, n - off)) ok = false;
-  if (ok) device = p + dn.wDeviceOffset;
+  if (ok) {
+    device = p + dn.wDeviceOffset;
+    port = p + dn.wOutputOffset;
+  }
   GlobalUnlock(h);
   return ok;
 }
@@ -102,10 +106,12 @@ bool Settings(const std::string& printer, const DEVMODEA* in, DEVMODEA& out) {
 bool RunDialog(const PrintDlgQuestion& q, PrintDlgAnswer& a) {
   ApplicationEnsure();
   QPrinter printer(QPrinter::HighResolution);
-  if (q.printer == gdi::kPdfPrinterName)
+  if (q.printer == gdi::kPdfPrinterName) {
     printer.setOutputFormat(QPrinter::PdfFormat);
-  else
+    if (!q.outputFile.empty()) printer.setOutputFileName(QString::fromStdString(os::SystemPath(q.outputFile)));
+  } else {
     printer.setPrinterName(QString::fromStdString(q.printer));
+  }
   if (const gdi::PaperForm* f = gdi::PaperByNumber(q.devMode.dmPaperSize))
     printer.setPageSize(QPageSize(QSizeF(f->width / 10.0, f->length / 10.0), QPageSize::Millimeter,
                                   QString::fromUtf8(f->name), QPageSize::FuzzyMatch));
@@ -124,8 +130,13 @@ bool RunDialog(const PrintDlgQuestion& q, PrintDlgAnswer& a) {
   }
   dlg.setOptions(opts);
   if (dlg.exec() != QDialog::Accepted) return false;
-  a.printer = printer.outputFormat() == QPrinter::PdfFormat ? std::string(gdi::kPdfPrinterName)
-                                                            : printer.printerName().toStdString();
+  if (printer.outputFormat() == QPrinter::PdfFormat) {
+    a.printer = gdi::kPdfPrinterName;
+    a.outputFile = os::ProgramPathText(printer.outputFileName().toStdString());
+  } else {
+    a.printer = printer.printerName().toStdString();
+    a.outputFile.clear();
+  }
   QSizeF mm = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
   size_t n = 0;
   const gdi::PaperForm* forms = gdi::PaperForms(&n);
@@ -151,10 +162,10 @@ void PrintDlgAnswererSet(PrintDlgAnswerer answerer) { Answerer() = std::move(ans
 
 DWORD CommDlgExtendedError() { return LastError(); }
 
-HGLOBAL DevNamesBlock(const std::string& printer, bool isDefault) {
+HGLOBAL DevNamesBlock(const std::string& printer, bool isDefault, const std::string& portAsked) {
   const bool pdf = printer == gdi::kPdfPrinterName;
   const std::string driver = pdf ? gdi::kPdfDriverName : gdi::kCupsDriverName;
-  const std::string port = pdf ? std::string(gdi::kPdfPortName) : printer;
+  const std::string port = !portAsked.empty() ? portAsked : pdf ? std::string(gdi::kPdfPortName) : printer;
   const size_t size = sizeof(DEVNAMES) + driver.size() + printer.size() + port.size() + 3;
   if (size > 0xFFFF) return nullptr;
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
@@ -200,8 +211,8 @@ BOOL PrintDlgA(PRINTDLGA* ppd) {
       GlobalUnlock(ppd->hDevMode);
       if (!haveIn) return Fail(PDERR_INITFAILURE);
     }
-    std::string asked;
-    if (ppd->hDevNames && !ReadDevNames(ppd->hDevNames, asked)) return Fail(PDERR_INITFAILURE);
+    std::string asked, port;
+    if (ppd->hDevNames && !ReadDevNames(ppd->hDevNames, asked, port)) return Fail(PDERR_INITFAILURE);
     if (asked.empty() && haveIn) asked = reinterpret_cast<const char*>(in.dmDeviceName);
     // A printer that is no longer there gives way to the default one.
     if (std::string l = Listed(names, asked); !l.empty()) printer = l;
@@ -216,7 +227,12 @@ BOOL PrintDlgA(PRINTDLGA* ppd) {
     q.pageRange = !(ppd->Flags & PD_NOPAGENUMS);
     q.fromPage = ppd->nFromPage;
     q.toPage = ppd->nToPage;
+    // The file chosen before, kept as the port of the PDF destination.
+    if (printer == gdi::kPdfPrinterName && strcasecmp(asked.c_str(), gdi::kPdfPrinterName) == 0 && !port.empty() &&
+        strcasecmp(port.c_str(), gdi::kPdfPortName) != 0)
+      q.outputFile = port;
     a.printer = printer;
+    a.outputFile = q.outputFile;
     a.copies = q.copies;
     const bool ok = Answerer() ? Answerer()(q, a) : RunDialog(q, a);
     if (!ok) return FALSE;  // Cancel: no error
@@ -259,14 +275,16 @@ BOOL PrintDlgA(PRINTDLGA* ppd) {
     ppd->nToPage = a.toPage;
   }
 
+  const std::string port = printer == gdi::kPdfPrinterName ? a.outputFile : std::string();
   HDC hdc = nullptr;
   if (ppd->Flags & (PD_RETURNDC | PD_RETURNIC)) {
-    hdc = (ppd->Flags & PD_RETURNDC) ? gdi::CreateDCA(nullptr, printer.c_str(), nullptr, &dm)
-                                     : gdi::CreateICA(nullptr, printer.c_str(), nullptr, &dm);
+    const char* p = port.empty() ? nullptr : port.c_str();
+    hdc = (ppd->Flags & PD_RETURNDC) ? gdi::CreateDCA(nullptr, printer.c_str(), p, &dm)
+                                     : gdi::CreateICA(nullptr, printer.c_str(), p, &dm);
     if (!hdc) return Fail(PDERR_CREATEICFAILURE);
   }
   HGLOBAL hdm = DevModeBlock(dm);
-  HGLOBAL hdn = DevNamesBlock(printer, printer == def);
+  HGLOBAL hdn = DevNamesBlock(printer, printer == def, port);
   if (!hdm || !hdn) {
     GlobalFree(hdm);
     GlobalFree(hdn);

@@ -85,6 +85,7 @@ struct PrintDlgQuestion {
   WORD fromPage = 0;
   WORD toPage = 0;
   bool pageRange = false;
+  std::string outputFile;  // "PDF file": the file chosen before (from the names block)
 };
 struct PrintDlgAnswer {
   std::string printer;
@@ -96,6 +97,9 @@ struct PrintDlgAnswer {
   bool pageRange = false;
   WORD fromPage = 0;
   WORD toPage = 0;
+  // "PDF file": the file to write (a program path), kept as the port name of
+  // the names block; empty leaves the destination's own port.
+  std::string outputFile;
 };
 // Answers in place of the dialog: false is Cancel. Null shows the dialog.
 using PrintDlgAnswerer = std::function<bool(const PrintDlgQuestion&, PrintDlgAnswer&)>;
@@ -116,6 +120,8 @@ BOOL PrintDlg(PRINTDLGA* ppd);
 DWORD CommDlgExtendedError();
 
 // Device names block for a printer (driver, device and port names), movable.
-HGLOBAL DevNamesBlock(const std::string& printer, bool isDefault);
+// A non-empty port replaces the destination's own ("PDF file": the file to
+// write).
+HGLOBAL DevNamesBlock(const std::string& printer, bool isDefault, const std::string& port = {});
 
 }  // namespace platform::gui

@@ -198,8 +198,21 @@ TEST_F(GdiPrint, DocumentPropertiesKeepsWhatThePrinterCannotDo) {
     EXPECT_EQ(dm.dmOrientation, r.wantOrient);
     EXPECT_STREQ(reinterpret_cast<const char*>(dm.dmDeviceName), kPdfPrinterName);
   }
+  // The printer's record with its device mode, asked for its size first.
+  DWORD need = 0;
+  EXPECT_FALSE(GetPrinterA(h, 2, nullptr, 0, &need));
+  EXPECT_EQ(PrintLastError(), ERROR_INSUFFICIENT_BUFFER);
+  std::vector<BYTE> buf(need);
+  ASSERT_TRUE(GetPrinterA(h, 2, buf.data(), need, &need));
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2A*>(buf.data());
+  EXPECT_STREQ(info->pPrinterName, kPdfPrinterName);
+  EXPECT_STREQ(info->pPortName, kPdfPortName);
+  ASSERT_NE(info->pDevMode, nullptr);
+  EXPECT_EQ(info->pDevMode->dmSize, sizeof(DEVMODEA));
+  EXPECT_EQ(info->pDevMode->dmPaperSize, DMPAPER_A4);
   EXPECT_TRUE(ClosePrinter(h));
   EXPECT_FALSE(ClosePrinter(h));
+  EXPECT_FALSE(GetPrinterA(h, 2, buf.data(), need, &need)) << "a closed handle";
   EXPECT_FALSE(OpenPrinterA("No such printer", &h, nullptr));
   EXPECT_EQ(PrintLastError(), ERROR_INVALID_PRINTER_NAME);
 }
@@ -572,6 +585,15 @@ TEST_F(GdiPrint, PdfDestinationWithoutOutputWritesIntoTheDocumentsDirectory) {
   DeleteDC(dc);
   EXPECT_EQ(Files(_dir), std::vector<std::string>{"Bracket.pdf"}) << "only the name part of the document";
   unsetenv("XDG_DOCUMENTS_DIR");
+  unlink((_dir + "/Bracket.pdf").c_str());
+
+  // A port naming a file (the file chosen in the print dialog) is written.
+  std::string chosen = _dir + "/Chosen.pdf";
+  dc = CreateDCA(kPdfDriverName, kPdfPrinterName, chosen.c_str(), nullptr);
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  EXPECT_EQ(Files(_dir), std::vector<std::string>{"Chosen.pdf"});
 }
 
 }  // namespace

@@ -107,6 +107,25 @@ TEST_F(GuiPrintDlg, TheAnswerIsTakenIntoNewBlocks) {
   EXPECT_EQ(gdi::GetDeviceCaps(pd.hDC, gdi::HORZRES), 4961);
   EXPECT_EQ(gdi::GetDeviceCaps(pd.hDC, gdi::VERTRES), 3508);
 
+  // A file chosen for the PDF destination becomes its port, is offered
+  // again next time, and is where the context prints.
+  PrintDlgAnswererSet([&](const PrintDlgQuestion& q, PrintDlgAnswer& a) {
+    seen = q;
+    a.outputFile = "/tmp/kalv-chosen.pdf";
+    return true;
+  });
+  gdi::DeleteDC(pd.hDC);
+  pd.hDC = nullptr;
+  pd.Flags = PD_RETURNIC;
+  ASSERT_TRUE(PrintDlgA(&pd));
+  EXPECT_EQ(seen.outputFile, "");
+  EXPECT_EQ(Name(2), "/tmp/kalv-chosen.pdf");
+  EXPECT_EQ(Mode().dmPaperSize, gdi::DMPAPER_A3) << "the settings brought along stay";
+  gdi::DeleteDC(pd.hDC);
+  pd.hDC = nullptr;
+  ASSERT_TRUE(PrintDlgA(&pd));
+  EXPECT_EQ(seen.outputFile, "/tmp/kalv-chosen.pdf");
+
   // Cancel leaves the blocks alone and is no error.
   HGLOBAL before = pd.hDevMode;
   PrintDlgAnswererSet([](const PrintDlgQuestion&, PrintDlgAnswer&) { return false; });
