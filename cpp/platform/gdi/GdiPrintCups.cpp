@@ -5,6 +5,8 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +19,37 @@ namespace platform::gdi::detail {
 namespace {
 
 constexpr int kConnectMsec = 2000;
+// What the server answered is reused for a few seconds: one printing step
+// asks for the same list several times, and a server that does not answer
+// should cost its timeout once, not at every question.
+constexpr auto kKeep = std::chrono::seconds(3);
+
+template <class T>
+struct Kept {
+  std::chrono::steady_clock::time_point at{};
+  bool valid = false;
+  T value{};
+  bool Fresh() const { return valid && std::chrono::steady_clock::now() - at < kKeep; }
+  void Set(T v) {
+    value = std::move(v);
+    at = std::chrono::steady_clock::now();
+    valid = true;
+  }
+};
+
+Kept<std::vector<Destination>>& KeptQueues() {
+  static Kept<std::vector<Destination>> k;
+  return k;
+}
+
+struct PaperList {
+  std::vector<DestPaper> papers;
+  int16_t def = 0;
+};
+std::map<std::string, Kept<PaperList>>& KeptPapers() {
+  static std::map<std::string, Kept<PaperList>> k;
+  return k;
+}
 
 struct Fake {
   bool on = false;
@@ -68,6 +101,8 @@ DestPaper PaperOf(const cups_size_t& sz) {
 
 }  // namespace
 
+static std::vector<DestPaper> AskPapers(const std::string& queue, int16_t* pDefault);
+
 void CupsFakeSet(const std::vector<Destination>* queues) {
   TheFake().on = queues != nullptr;
   TheFake().queues = queues ? *queues : std::vector<Destination>{};
@@ -78,9 +113,13 @@ const std::vector<CupsSubmission>& CupsFakeSent() { return TheFake().sent; }
 
 std::vector<Destination> CupsDestinations() {
   if (TheFake().on) return TheFake().queues;
+  if (KeptQueues().Fresh()) return KeptQueues().value;
   std::vector<Destination> out;
   Connection c;
-  if (!c.http) return out;
+  if (!c.http) {
+    KeptQueues().Set(out);
+    return out;
+  }
   Dests d(c.http);
   for (int i = 0; i < d.n; ++i) {
     const cups_dest_t& x = d.dests[i];
@@ -93,12 +132,24 @@ std::vector<Destination> CupsDestinations() {
     dest.isDefault = x.is_default != 0;
     out.push_back(std::move(dest));
   }
+  KeptQueues().Set(out);
   return out;
 }
 
 std::vector<DestPaper> CupsPapers(const std::string& queue, int16_t* pDefault) {
+  if (TheFake().on) return {};
+  Kept<PaperList>& kept = KeptPapers()[queue];
+  if (!kept.Fresh()) {
+    PaperList l;
+    l.papers = AskPapers(queue, &l.def);
+    kept.Set(std::move(l));
+  }
+  if (pDefault && kept.value.def) *pDefault = kept.value.def;
+  return kept.value.papers;
+}
+
+static std::vector<DestPaper> AskPapers(const std::string& queue, int16_t* pDefault) {
   std::vector<DestPaper> out;
-  if (TheFake().on) return out;
   Connection c;
   if (!c.http) return out;
   Dests d(c.http);
