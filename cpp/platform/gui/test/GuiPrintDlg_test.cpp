@@ -2,6 +2,8 @@
 // device mode and names blocks, damaged blocks refused.
 #include <stdlib.h>
 
+#include <QTimer>
+
 #include <cstring>
 #include <string>
 
@@ -173,6 +175,34 @@ TEST_F(GuiPrintDlg, DamagedBlocksAreRefused) {
     EXPECT_EQ((r.devMode ? x.hDevMode : x.hDevNames), h) << r.what << ": the caller's block stays";
     GlobalFree(h);
   }
+}
+
+// While a job runs, the window system's events are let in before each call of
+// the abort procedure, so the procedure sees what the user did meanwhile.
+bool gTimerRan = false;
+int gProcCalls = 0;
+BOOL SeesTheTimer(HDC, int) {
+  ++gProcCalls;
+  EXPECT_TRUE(gTimerRan);
+  return 1;
+}
+
+TEST_F(GuiPrintDlg, PrintJobsLetTheWindowSystemsEventsIn) {
+  ApplicationEnsure();
+  HDC dc = gdi::CreateDCA(nullptr, gdi::kPdfPrinterName, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  const char* t = getenv("TMPDIR");
+  std::string out = std::string(t && *t ? t : "/tmp") + "/kalv-pump-test.pdf";
+  gdi::DOCINFOA di{sizeof(gdi::DOCINFOA), "Pump", out.c_str(), nullptr, 0};
+  ASSERT_GT(gdi::StartDocA(dc, &di), 0);
+  ASSERT_GT(gdi::SetAbortProc(dc, &SeesTheTimer), 0);
+  gTimerRan = false;
+  gProcCalls = 0;
+  QTimer::singleShot(0, [] { gTimerRan = true; });
+  EXPECT_GT(gdi::StartPage(dc), 0);
+  EXPECT_EQ(gProcCalls, 1);
+  EXPECT_GT(gdi::AbortDoc(dc), 0);
+  gdi::DeleteDC(dc);
 }
 
 }  // namespace
