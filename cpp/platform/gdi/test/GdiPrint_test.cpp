@@ -470,6 +470,16 @@ TEST_F(GdiPrint, PrintIntoFileWritesThePdfUnderTheGivenNameOnlyAtTheEnd) {
   EXPECT_EQ(Files(_dir), std::vector<std::string>{"Plot 1.prn"});
   PdfPages pages = ParsePdf(ReadAll(out));
   EXPECT_EQ(pages.count, 1);
+  unlink(out.c_str());
+
+  // An upper-cased path finds its directory; the file keeps its name.
+  std::string upper = _dir;
+  for (size_t i = upper.find_last_of('/') + 1; i < upper.size(); ++i) upper[i] = char(toupper(upper[i]));
+  upper += "/PLOT 1.PRN";
+  DOCINFOA du{sizeof(DOCINFOA), "Plot 1", upper.c_str(), nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &du), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  EXPECT_EQ(Files(_dir), std::vector<std::string>{"PLOT 1.PRN"});
   EXPECT_EQ(DcCairoTarget(dc), nullptr) << "no document outside a job";
   EXPECT_EQ(EndDoc(dc), SP_ERROR);
   DeleteDC(dc);
