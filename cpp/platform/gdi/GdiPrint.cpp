@@ -179,11 +179,10 @@ FILE* OpenTemp(const std::string& dir, const std::string& base, std::string& tem
   buf.push_back(0);
   int fd = ::mkstemp(buf.data());
   if (fd < 0) return nullptr;
-  ::fchmod(fd, 0644 & ~[] {
-    mode_t m = ::umask(0);
-    ::umask(m);
-    return m;
-  }());
+  // A finished file gets the permissions of any new file of the user.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
   temp = buf.data();
   FILE* f = ::fdopen(fd, "wb");
   if (!f) {

@@ -400,6 +400,16 @@ TEST_F(GdiPrint, DeviceMetricsOfPrinterContextsAreNeverZero) {
   LPtoDP(dc, &pt, 1);
   EXPECT_EQ(pt.x, 300);
   EXPECT_EQ(pt.y, 300);
+  // A new device mode between pages turns the sheet; not within a page.
+  DEVMODEA turned = Mode(DMPAPER_A4, 1, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(ResetDCA(dc, &turned), dc);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 3508);
+  std::string out = _dir + "/reset.pdf";
+  DOCINFOA di{sizeof(DOCINFOA), "Reset", out.c_str(), nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  EXPECT_EQ(ResetDCA(dc, &dm), nullptr);
+  EXPECT_GT(AbortDoc(dc), 0);
   DeleteDC(dc);
 }
 
@@ -432,6 +442,11 @@ TEST_F(GdiPrint, CopiesAndPagesGiveSheetsOfTheAskedPaper) {
     ASSERT_EQ(pdf.compare(0, 5, "%PDF-"), 0) << r.what;
     PdfPages pages = ParsePdf(pdf);
     EXPECT_EQ(pages.count, r.copies * r.pagesDrawn) << r.what;
+    // Each page drawn is one image in the document, however many copies.
+    std::regex image(R"(/Subtype\s*/Image)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), image), std::sregex_iterator()),
+              r.pagesDrawn)
+        << r.what;
     ASSERT_FALSE(pages.sizes.empty()) << r.what;
     for (auto [w, h] : pages.sizes) {
       EXPECT_NEAR(w, r.w, 0.01) << r.what;
