@@ -103,7 +103,7 @@ bool Settings(const std::string& printer, const DEVMODEA* in, DEVMODEA& out) {
 }
 
 // The window system's print dialog.
-bool RunDialog(const PrintDlgQuestion& q, PrintDlgAnswer& a) {
+bool RunDialog(HWND owner, const PrintDlgQuestion& q, PrintDlgAnswer& a) {
   ApplicationEnsure();
   QPrinter printer(QPrinter::HighResolution);
   if (q.printer == gdi::kPdfPrinterName) {
@@ -118,7 +118,8 @@ bool RunDialog(const PrintDlgQuestion& q, PrintDlgAnswer& a) {
   printer.setPageOrientation(q.devMode.dmOrientation == gdi::DMORIENT_LANDSCAPE ? QPageLayout::Landscape
                                                                                   : QPageLayout::Portrait);
   printer.setCopyCount(std::max<int>(1, q.copies));
-  QPrintDialog dlg(&printer);
+  detail::Window* w = detail::Find(owner);
+  QPrintDialog dlg(&printer, w && w->widget ? w->widget->window() : nullptr);
   QAbstractPrintDialog::PrintDialogOptions opts = QAbstractPrintDialog::PrintShowPageSize;
   if (!q.setup) {
     opts |= QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies;
@@ -234,7 +235,7 @@ BOOL PrintDlgA(PRINTDLGA* ppd) {
     a.printer = printer;
     a.outputFile = q.outputFile;
     a.copies = q.copies;
-    const bool ok = Answerer() ? Answerer()(q, a) : RunDialog(q, a);
+    const bool ok = Answerer() ? Answerer()(q, a) : RunDialog(ppd->hwndOwner, q, a);
     if (!ok) return FALSE;  // Cancel: no error
     std::string chosen = Listed(names, a.printer);
     if (chosen.empty()) return Fail(PDERR_PRINTERNOTFOUND);
