@@ -2,6 +2,8 @@
 // device mode and names blocks, damaged blocks refused.
 #include <stdlib.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
 #include <cstring>
@@ -175,6 +177,29 @@ TEST_F(GuiPrintDlg, DamagedBlocksAreRefused) {
     EXPECT_EQ((r.devMode ? x.hDevMode : x.hDevNames), h) << r.what << ": the caller's block stays";
     GlobalFree(h);
   }
+}
+
+// Without an answerer the window system's dialog is shown; the user cancels.
+TEST_F(GuiPrintDlg, TheWindowSystemsDialogCanBeCancelled) {
+  ApplicationEnsure();
+  HWND owner = Top(0, 0, 100, 100);
+  bool shown = false;
+  std::function<void()> closer = [&] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      shown = true;
+      d->reject();
+    } else {
+      QTimer::singleShot(20, closer);
+    }
+  };
+  QTimer::singleShot(20, closer);
+  pd.hwndOwner = owner;
+  pd.Flags = PD_NOSELECTION;
+  pd.nFromPage = pd.nToPage = 1;
+  EXPECT_FALSE(PrintDlgA(&pd));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  EXPECT_EQ(pd.hDevMode, nullptr);
 }
 
 // While a job runs, the window system's events are let in before each call of
