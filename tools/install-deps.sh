@@ -17,6 +17,7 @@ packages=(
   libbenchmark-dev libgeos-dev
   clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-qpa-plugins xvfb xauth
+  libcups2-dev
 )
 
 missing=()

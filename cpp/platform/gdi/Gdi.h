@@ -136,7 +136,8 @@ BOOL GetBrushOrgEx(HDC hdc, POINT* lppt);
 
 // device = (logical − window origin) · viewport extent / window extent
 //          + viewport origin, rounded to the nearest pixel.
-// The metric and English modes measure at 96 pixels per inch with y upwards.
+// The metric and English modes measure at the device's pixels per inch (96
+// on the screen, the printing resolution on a printer) with y upwards.
 int SetMapMode(HDC hdc, int iMode);
 int GetMapMode(HDC hdc);
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* lppt);
@@ -362,3 +363,4 @@ BOOL UnionRect(RECT* lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
 int MulDiv(int nNumber, int nNumerator, int nDenominator);
 
 }  // namespace platform::gdi
+#include "platform/gdi/GdiPrint.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/GdiPrintInternal.h"
 
 namespace platform::gdi {
 namespace detail {
@@ -33,6 +34,8 @@ void UnrefState(const DcState& s) {
   Unref(s.bitmap);
 }
 
+}  // namespace
+
 DcObj* NewDc(DcKind kind) {
   auto dc = std::make_unique<DcObj>();
   dc->type = kind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC;
@@ -46,6 +49,8 @@ DcObj* NewDc(DcKind kind) {
   Insert(std::move(dc));
   return p;
 }
+
+namespace {
 
 // Keeps the units of MM_ISOTROPIC square: the viewport extent shrinks along
 // the axis whose scale is the larger one.
@@ -102,8 +107,11 @@ SIZE DeviceSize(const DcObj* dc) {
     case DcKind::Memory:
       return {dc->st.bitmap ? dc->st.bitmap->w : 0, dc->st.bitmap ? dc->st.bitmap->h : 0};
     case DcKind::Surface:
+    case DcKind::Printer:
       return {dc->area.right - dc->area.left, dc->area.bottom - dc->area.top};
     default:
+      // A printer's information context measures its printable area.
+      if (dc->printer) return {dc->area.right - dc->area.left, dc->area.bottom - dc->area.top};
       return ScreenSize();
   }
 }
@@ -113,7 +121,7 @@ bool TargetOf(const DcObj* dc, Target& t) {
     if (!dc->st.bitmap) return false;
     t.bitmap = dc->st.bitmap;
     t.buf = t.bitmap->Buf();
-  } else if (dc->kind == DcKind::Surface) {
+  } else if ((dc->kind == DcKind::Surface || dc->kind == DcKind::Printer) && dc->target) {
     t.bitmap = dc->target;
     PixelBuf b = t.bitmap->Buf();
     b.row0 = b.Row(dc->area.top) + dc->area.left * (b.bpp / 8);
@@ -162,10 +170,9 @@ HDC CreateCompatibleDC(HDC hdc) {
 }
 
 HDC CreateDCA(const char* pszDriver, const char* pszDevice, const char* pszPort, const void* pdm) {
-  (void)pszPort;
-  (void)pdm;
   auto isDisplay = [](const char* s) { return s && strcasecmp(s, "DISPLAY") == 0; };
-  if (!isDisplay(pszDriver) && !(pszDriver == nullptr && isDisplay(pszDevice))) return nullptr;
+  if (!isDisplay(pszDriver) && !(pszDriver == nullptr && isDisplay(pszDevice)))
+    return HandleOf<HDC>(PrinterDcCreate(pszDevice, pszPort, pdm, false));
   return HandleOf<HDC>(NewDc(DcKind::Info));
 }
 
@@ -193,6 +200,7 @@ void ScreenSizeSet(int cx, int cy) {
 BOOL DeleteDC(HDC hdc) {
   DcObj* dc = FindDc(hdc);
   if (!dc) return 0;
+  if (dc->printer) PrinterDcGone(dc);
   if (dc->st.bitmap && dc->st.bitmap->selectedIn == dc) dc->st.bitmap->selectedIn = nullptr;
   for (const DcState& s : dc->saved)
     if (s.bitmap && s.bitmap->selectedIn == dc) s.bitmap->selectedIn = nullptr;
@@ -303,6 +311,7 @@ BOOL RestoreDC(HDC hdc, int nSavedDC) {
 int GetDeviceCaps(HDC hdc, int index) {
   DcObj* dc = FindDc(hdc);
   if (!dc) return 0;
+  if (dc->printer) return PrinterCaps(dc, index);
   const SIZE scr = ScreenSize();
   switch (index) {
     case DRIVERVERSION:
@@ -433,10 +442,12 @@ int SetMapMode(HDC hdc, int iMode) {
   DcState& s = dc->st;
   int old = s.mapMode;
   if (iMode == old && Scalable(s)) return old;
-  // Logical units per inch of the fixed modes, at 96 pixels per inch.
+  // Logical units per inch of the fixed modes, at the device's pixels per
+  // inch (96 on the screen).
+  const LONG dpi = GetDeviceCaps(hdc, LOGPIXELSX);
   auto fixed = [&](LONG unitsPerInch) {
     s.winExt = {unitsPerInch, unitsPerInch};
-    s.vpExt = {96, -96};
+    s.vpExt = {dpi, -dpi};
   };
   switch (iMode) {
     case MM_TEXT:

@@ -236,14 +236,17 @@ struct DcState {
   std::optional<Rgn> clip;  // device coordinates
 };
 
-enum class DcKind { Memory, Surface, Info };
+enum class DcKind { Memory, Surface, Info, Printer };
+
+struct PrinterDc;  // GdiPrintInternal.h
 
 struct DcObj : Object {
   DcKind kind = DcKind::Memory;
   DcState st;
   std::vector<DcState> saved;
-  BitmapObj* target = nullptr;  // Surface: the bitmap drawn into
-  RECT area{0, 0, 0, 0};        // Surface: the area of the target
+  BitmapObj* target = nullptr;  // Surface, Printer: the bitmap drawn into
+  RECT area{0, 0, 0, 0};        // Surface, Printer: the area of the target
+  std::shared_ptr<PrinterDc> printer;  // printer contexts and their information contexts
 };
 
 // The object table. Lookups give null for unknown, deleted or other kinds.
@@ -260,6 +263,8 @@ BitmapObj* FindBitmap(const void* h);
 RegionObj* FindRegion(const void* h);
 PaletteObj* FindPalette(const void* h);
 void* Insert(std::unique_ptr<Object> o);
+// A new context of a kind in the table, holding the stock objects.
+DcObj* NewDc(DcKind kind);
 template <class H>
 H HandleOf(const Object* o) {
   return o ? reinterpret_cast<H>(o->id) : nullptr;

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gui/GuiClipFormatsInternal.h"
 #include "platform/gui/GuiInternal.h"
 #include "platform/os/CodePageConv.h"
 
@@ -221,8 +222,8 @@ struct ClipState {
     Blocks();
   }
   ~ClipState() {
-    for (auto& [f, h] : data) GlobalFree(h);
-    for (auto& [f, h] : fetched) GlobalFree(h);
+    for (auto& [f, h] : data) ClipFree(f, h);
+    for (auto& [f, h] : fetched) ClipFree(f, h);
   }
   ClipState(const ClipState&) = delete;
   ClipState& operator=(const ClipState&) = delete;
@@ -234,6 +235,7 @@ struct ClipState {
   bool ours = false;             // the system clipboard still holds what we put
   std::map<std::string, UINT> names;
   std::map<UINT, HGLOBAL> fetched;  // blocks handed out for the system's data
+  uint64_t serial = 0;              // marks what we put on the system clipboard
 };
 
 ClipState& Clip() {
@@ -242,8 +244,30 @@ ClipState& Clip() {
 }
 
 void DropFetched() {
-  for (auto& [f, h] : Clip().fetched) GlobalFree(h);
+  for (auto& [f, h] : Clip().fetched) ClipFree(f, h);
   Clip().fetched.clear();
+}
+
+const QMimeData* SystemData() {
+  if (!QGuiApplication::instance()) return nullptr;
+  return QGuiApplication::clipboard()->mimeData();
+}
+
+// The system clipboard still holds what the program put there last.
+bool StillOurs() {
+  const ClipState& c = Clip();
+  const QMimeData* md = SystemData();
+  return c.ours && md && md->data(kClipMarker) == QByteArray::number(qulonglong(c.serial));
+}
+
+// Puts every format the program holds on the system clipboard in its forms.
+void Publish() {
+  ClipState& c = Clip();
+  auto* md = new QMimeData();
+  for (auto& [f, h] : c.data) ClipExport(f, h, md);
+  md->setData(kClipMarker, QByteArray::number(qulonglong(++c.serial)));
+  QGuiApplication::clipboard()->setMimeData(md);
+  c.ours = true;
 }
 
 HGLOBAL BlockOf(const void* p, size_t n) {
@@ -282,7 +306,7 @@ BOOL CloseClipboard() {
 BOOL EmptyClipboard() {
   ClipState& c = Clip();
   if (!c.open) return FALSE;
-  for (auto& [f, h] : c.data) GlobalFree(h);
+  for (auto& [f, h] : c.data) ClipFree(f, h);
   c.data.clear();
   DropFetched();
   c.owner = c.openedBy;
@@ -293,33 +317,10 @@ BOOL EmptyClipboard() {
 
 HANDLE SetClipboardData(UINT format, HANDLE mem) {
   ClipState& c = Clip();
-  if (!c.open || !mem || GlobalSize(mem) == 0) return nullptr;
-  if (auto it = c.data.find(format); it != c.data.end() && it->second != mem) GlobalFree(it->second);
+  if (!c.open || !ClipDataValid(format, mem)) return nullptr;
+  if (auto it = c.data.find(format); it != c.data.end() && it->second != mem) ClipFree(format, it->second);
   c.data[format] = mem;
-  size_t n = GlobalSize(mem);
-  const auto* p = static_cast<const char*>(GlobalLock(mem));
-  QString text;
-  bool isText = false;
-  if (format == CF_TEXT) {
-    std::string s(p, strnlen(p, n));
-    std::u16string u;
-    os::CodePageToUtf16(1252, s, u);
-    text = QString::fromStdU16String(u);
-    isText = true;
-  } else if (format == CF_UNICODETEXT) {
-    const auto* u = reinterpret_cast<const char16_t*>(p);
-    size_t len = 0;
-    while (len < n / 2 && u[len]) ++len;
-    text = QString::fromStdU16String(std::u16string(u, len));
-    isText = true;
-  }
-  GlobalUnlock(mem);
-  if (isText) {
-    auto* md = new QMimeData();
-    md->setText(text);
-    QGuiApplication::clipboard()->setMimeData(md);
-    c.ours = true;
-  }
+  Publish();
   return mem;
 }
 
@@ -353,15 +354,25 @@ HANDLE GetClipboardData(UINT format) {
     c.fetched[format] = h;
     return h;
   }
-  auto it = c.data.find(format);
-  if (it == c.data.end() || !c.ours) return nullptr;
-  return it->second;
+  if (StillOurs())
+    if (auto it = c.data.find(format); it != c.data.end()) return it->second;
+  // What the system clipboard holds, in the program's form.
+  if (auto it = c.fetched.find(format); it != c.fetched.end()) {
+    ClipFree(format, it->second);
+    c.fetched.erase(it);
+  }
+  HANDLE h = ClipImport(format, SystemData());
+  if (h) c.fetched[format] = h;
+  if (!h && !SystemData())
+    if (auto it = c.data.find(format); it != c.data.end()) return it->second;
+  return h;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
   ApplicationEnsure();
   if (format == CF_TEXT || format == CF_UNICODETEXT) return SystemText().isEmpty() ? FALSE : TRUE;
-  return Clip().ours && Clip().data.count(format) ? TRUE : FALSE;
+  if (StillOurs() && Clip().data.count(format)) return TRUE;
+  return ClipAvailable(format, SystemData()) ? TRUE : FALSE;
 }
 
 UINT RegisterClipboardFormatA(const char* name) {
