@@ -146,6 +146,7 @@ HRGN RectRgn(const RECT& r) { return gdi::CreateRectRgn(r.left, r.top, r.right, 
 
 QWidget* ScreenOverlayWidget() { return &Overlay(); }
 
+
 void BackingEnsure(Window* w) {
   int cx = std::max<LONG>(1, w->rcWindow.right - w->rcWindow.left);
   int cy = std::max<LONG>(1, w->rcWindow.bottom - w->rcWindow.top);
@@ -980,6 +981,21 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
   }
   return 0;
+}
+
+BOOL AdjustWindowRectEx(RECT* lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle) {
+  if (!lpRect) return FALSE;
+  // The frame the styles give, as the non-client area of the layer draws it.
+  detail::Window w{};
+  w.style = dwStyle;
+  w.exStyle = dwExStyle;
+  const int b = detail::BorderWidth(&w);
+  lpRect->left -= b;
+  lpRect->right += b;
+  lpRect->top -= b + detail::CaptionHeight(&w);
+  lpRect->bottom += b;
+  if (bMenu) lpRect->top -= GetSystemMetrics(SM_CYMENU);
+  return TRUE;
 }
 
 }  // namespace platform::gui

@@ -30,6 +30,32 @@ class GuiPaint : public GuiTest {
   HWND top = nullptr;
 };
 
+TEST_F(GuiPaint, AdjustedRectangleIsTheFrameAChildWindowGets) {
+  struct Case {
+    DWORD style, ex;
+  };
+  const Case cases[] = {{0, 0},
+                        {WS_BORDER, 0},
+                        {WS_CAPTION | WS_THICKFRAME, 0},
+                        {WS_CAPTION | WS_DLGFRAME, WS_EX_TOOLWINDOW},
+                        {WS_BORDER, WS_EX_CLIENTEDGE}};
+  for (const Case& c : cases) {
+    HWND h = Child(top, 10, 10, 120, 90, c.style, c.ex);
+    RECT wr{}, cr{};
+    GetWindowRect(h, &wr);
+    GetClientRect(h, &cr);
+    RECT r = cr;
+    EXPECT_TRUE(AdjustWindowRectEx(&r, WS_CHILD | c.style, FALSE, c.ex));
+    EXPECT_EQ(r.right - r.left, wr.right - wr.left) << c.style << " " << c.ex;
+    EXPECT_EQ(r.bottom - r.top, wr.bottom - wr.top) << c.style << " " << c.ex;
+    DestroyWindow(h);
+  }
+  RECT m{0, 0, 10, 10};
+  AdjustWindowRectEx(&m, WS_CHILD, TRUE, 0);
+  EXPECT_EQ(m.top, -GetSystemMetrics(SM_CYMENU));
+  EXPECT_FALSE(AdjustWindowRectEx(nullptr, 0, FALSE, 0));
+}
+
 TEST_F(GuiPaint, SeveralInvalidationsGiveOnePaintAfterOtherMessages) {
   RECT a{10, 10, 20, 20}, b{50, 60, 70, 80};
   InvalidateRect(top, &a, FALSE);

@@ -168,15 +168,10 @@ ZafRegionStruct ZafWindow::ClientRegion() const {
   const gui::DWORD exStyle = ExStyleAdjust(0);
   int horizontal = 0, vertical = 0;
   if (style & (gui::WS_CHILD | gui::WS_POPUP)) {
-    int border = 0;
-    if (style & gui::WS_THICKFRAME) border += gui::GetSystemMetrics(gui::SM_CXFRAME);
-    else if (style & gui::WS_DLGFRAME) border += gui::GetSystemMetrics(gui::SM_CXDLGFRAME);
-    else if (style & gui::WS_BORDER) border += gui::GetSystemMetrics(gui::SM_CXBORDER);
-    if (exStyle & gui::WS_EX_CLIENTEDGE) border += gui::GetSystemMetrics(gui::SM_CXEDGE);
-    horizontal = vertical = 2 * border;
-    if ((style & gui::WS_CAPTION) == gui::WS_CAPTION)
-      vertical += gui::GetSystemMetrics((exStyle & gui::WS_EX_TOOLWINDOW) ? gui::SM_CYSMCAPTION
-                                                                         : gui::SM_CYCAPTION);
+    gui::RECT frame{0, 0, 0, 0};
+    gui::AdjustWindowRectEx(&frame, style, gui::FALSE, exStyle);
+    horizontal = frame.right - frame.left;
+    vertical = frame.bottom - frame.top;
   }
   if (style & gui::WS_VSCROLL) horizontal += gui::GetSystemMetrics(gui::SM_CXVSCROLL);
   if (style & gui::WS_HSCROLL) vertical += gui::GetSystemMetrics(gui::SM_CYHSCROLL);
