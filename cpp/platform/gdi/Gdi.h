@@ -362,3 +362,4 @@ BOOL UnionRect(RECT* lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
 int MulDiv(int nNumber, int nNumerator, int nDenominator);
 
 }  // namespace platform::gdi
+#include "platform/gdi/GdiMetafile.h"

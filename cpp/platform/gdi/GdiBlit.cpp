@@ -400,11 +400,13 @@ using namespace detail;
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   DcObj* dc = FindDc(hdc);
   if (!dc || Rop3UsesSource(rop)) return 0;
+  if (dc->meta) return MetaDraw(dc, MetaOp::PatBlt, {x, y, w, h, int(rop)});
   RECT d = LpRectToDp(dc->st, x, y, double(x) + w, double(y) + h);
   return RegionRop3(dc, Rgn(d.left, d.top, d.right, d.bottom), dc->st.brush, rop);
 }
 
 int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  if (DcObj* m = MetaDc(hDC)) return MetaFillRect(m, lprc, hbr);
   BrushObj* b = FindBrush(hbr);
   if (!b) return 0;
   return RectRop3(hDC, lprc, b, PATCOPY);
@@ -424,7 +426,12 @@ int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   return RegionRop3(dc, frame, b, PATCOPY);
 }
 
-BOOL InvertRect(HDC hDC, const RECT* lprc) { return RectRop3(hDC, lprc, nullptr, DSTINVERT); }
+BOOL InvertRect(HDC hDC, const RECT* lprc) {
+  if (DcObj* m = MetaDc(hDC))
+    return lprc && MetaDraw(m, MetaOp::PatBlt, {lprc->left, lprc->top, lprc->right - lprc->left,
+                                                 lprc->bottom - lprc->top, int(DSTINVERT)});
+  return RectRop3(hDC, lprc, nullptr, DSTINVERT);
+}
 
 BOOL DrawFocusRect(HDC hDC, const RECT* lprc) {
   DcObj* dc = FindDc(hDC);
@@ -453,6 +460,9 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
                 int ySrc, int wSrc, int hSrc, DWORD rop) {
   DcObj* ddc = FindDc(hdcDest);
   if (!ddc) return 0;
+  if (ddc->meta)
+    return MetaBlit(ddc, xDest, yDest, wDest, hDest, Rop3UsesSource(rop) ? FindDc(hdcSrc) : nullptr, xSrc,
+                    ySrc, wSrc, hSrc, rop);
   Source src;
   Side s{0, 0, 0, 0};
   if (Rop3UsesSource(rop)) {
@@ -522,6 +532,9 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
                   UINT iUsage, DWORD rop) {
   DcObj* dc = FindDc(hdc);
   if (!dc) return 0;
+  if (dc->meta)
+    return MetaStretchDib(dc, xDest, yDest, DestWidth, DestHeight, xSrc, ySrc, SrcWidth, SrcHeight, lpBits,
+                          lpbmi, iUsage, rop);
   Source src;
   Side s{0, 0, 0, 0};
   DibImage img;

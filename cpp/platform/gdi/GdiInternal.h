@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <initializer_list>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -236,7 +238,10 @@ struct DcState {
   std::optional<Rgn> clip;  // device coordinates
 };
 
-enum class DcKind { Memory, Surface, Info };
+// Metafile: a context without pixels whose calls are written as records.
+enum class DcKind { Memory, Surface, Info, Metafile };
+
+struct MetaRec;  // GdiMetafileRec.h
 
 struct DcObj : Object {
   DcKind kind = DcKind::Memory;
@@ -244,6 +249,7 @@ struct DcObj : Object {
   std::vector<DcState> saved;
   BitmapObj* target = nullptr;  // Surface: the bitmap drawn into
   RECT area{0, 0, 0, 0};        // Surface: the area of the target
+  std::shared_ptr<MetaRec> meta;  // Metafile: the recorder
 };
 
 // The object table. Lookups give null for unknown, deleted or other kinds.
@@ -397,5 +403,40 @@ void ThinLine(std::vector<Px>& out, const pixman_box32_t& box, int x1, int y1, i
 // for it; without, every pixel must be listed once.
 void CompositePixels(const Target& t, std::vector<Px>& px, const Paint& p1, const Paint& p2, int rop2,
                      bool bMayRepeat);
+
+// ---- metafile recording (GdiMetafileRec.cpp) ------------------------------
+
+// The calls of a metafile context that take only numbers. State calls are
+// noted after the context's state changed; drawing calls are recorded in
+// place of drawing.
+enum class MetaOp {
+  SetTextColor, SetBkColor, SetBkMode, SetTextAlign, SetROP2, SetPolyFillMode, SetStretchBltMode,
+  SetMapMode, SetWindowOrg, SetWindowExt, SetViewportOrg, SetViewportExt, OffsetWindowOrg,
+  OffsetViewportOrg, ScaleWindowExt, ScaleViewportExt, SetBrushOrg, SaveDC, RestoreDC,
+  IntersectClipRect, ExcludeClipRect,
+  MoveTo, LineTo, Rectangle, Ellipse, Arc, Chord, SetPixel, PatBlt, Polyline, Polygon
+};
+// The metafile context of a handle, or null.
+inline DcObj* MetaDc(const void* hdc) {
+  DcObj* dc = FindDc(static_cast<HDC>(const_cast<void*>(hdc)));
+  return dc && dc->meta ? dc : nullptr;
+}
+void MetaNote(DcObj* dc, MetaOp op, std::initializer_list<int> a);
+BOOL MetaDraw(DcObj* dc, MetaOp op, std::initializer_list<int> a);
+BOOL MetaPoints(DcObj* dc, MetaOp op, const POINT* pt, int n);
+// After an object was selected into the context.
+void MetaSelect(DcObj* dc, Object* o);
+// Before an object is deleted: every recorder that wrote it writes its
+// deletion.
+void MetaDeleting(Object* o);
+BOOL MetaText(DcObj* dc, int x, int y, UINT options, const RECT* rc, std::u16string_view text,
+              const INT* dx);
+BOOL MetaBlit(DcObj* dc, int xd, int yd, int wd, int hd, DcObj* src, int xs, int ys, int ws, int hs,
+              DWORD rop);
+int MetaStretchDib(DcObj* dc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs,
+                   const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop);
+BOOL MetaFillRect(DcObj* dc, const RECT* rc, HBRUSH hbr);
+// A metafile context deleted without being closed: its records are dropped.
+void MetaDcDeleted(DcObj* dc);
 
 }  // namespace platform::gdi::detail

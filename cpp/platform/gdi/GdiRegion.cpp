@@ -168,6 +168,7 @@ int GetClipRgn(HDC hdc, HRGN hrgn) {
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
   DcObj* dc = FindDc(hdc);
   if (!dc) return ERROR;
+  if (dc->meta) MetaNote(dc, MetaOp::IntersectClipRect, {left, top, right, bottom});
   RECT d = LpRectToDp(dc->st, left, top, right, bottom);
   Rgn cur = ClipOrArea(dc);
   cur.Intersect(Rgn(d.left, d.top, d.right, d.bottom));
@@ -177,6 +178,7 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
   DcObj* dc = FindDc(hdc);
   if (!dc) return ERROR;
+  if (dc->meta) MetaNote(dc, MetaOp::ExcludeClipRect, {left, top, right, bottom});
   RECT d = LpRectToDp(dc->st, left, top, right, bottom);
   Rgn cur = ClipOrArea(dc);
   cur.Subtract(Rgn(d.left, d.top, d.right, d.bottom));
