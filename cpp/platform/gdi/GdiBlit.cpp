@@ -582,6 +582,8 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, void* lpvBits, BITM
   BitmapObj* bm = FindBitmap(hbm);
   if (!FindDc(hdc) || !bm || !lpbmi || lpbmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return 0;
   BITMAPINFOHEADER& h = lpbmi->bmiHeader;
+  if (h.biBitCount == 4 || h.biBitCount == 8)
+    return GetDIBitsIndexed(FindDc(hdc), bm, start, cLines, lpvBits, lpbmi);
   if (h.biBitCount == 0) {
     if (lpvBits) return 0;
     h.biWidth = bm->w;
@@ -632,6 +634,9 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, con
                        const BITMAPINFO* pbmi, UINT iUsage) {
   DcObj* dc = hdc ? FindDc(hdc) : nullptr;
   if ((hdc && !dc) || !pbmih || pbmih->biSize < sizeof(BITMAPINFOHEADER)) return nullptr;
+  if ((flInit & CBM_INIT) && pbmi && (pbmi->bmiHeader.biCompression == BI_RLE8 ||
+                                      pbmi->bmiHeader.biCompression == BI_RLE4))
+    return CreateDIBitmapCoded(hdc, pbmih, flInit, pjBits, pbmi, iUsage);
   int w = pbmih->biWidth, h = std::abs(pbmih->biHeight);
   if (w <= 0 || h <= 0) return nullptr;
   bool mono = dc && dc->kind == DcKind::Memory && dc->st.bitmap && dc->st.bitmap->bpp == 1;

@@ -2,6 +2,7 @@
 // 4- and 8-bit rows, and bitmaps made of checked DIB bytes.
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "platform/gdi/GdiMetafileRec.h"
 
@@ -114,6 +115,91 @@ HBITMAP BitmapOfDib(const uint8_t* info, size_t cbInfo, const uint8_t* bits, siz
   }
   return CreateDIBitmap(nullptr, reinterpret_cast<const BITMAPINFOHEADER*>(hdr.data()), CBM_INIT, rows.data(),
                         reinterpret_cast<const BITMAPINFO*>(hdr.data()), usage);
+}
+
+int GetDIBitsIndexed(DcObj* dc, BitmapObj* bm, UINT start, UINT cLines, void* lpvBits, BITMAPINFO* lpbmi) {
+  if (!dc || !bm) return 0;
+  BITMAPINFOHEADER& h = lpbmi->bmiHeader;
+  const int bpp = h.biBitCount;
+  const DWORD coding = h.biCompression;
+  if (coding != BI_RGB && coding != (bpp == 8 ? BI_RLE8 : BI_RLE4)) return 0;
+  if (coding != BI_RGB && h.biHeight < 0) return 0;  // coded rows are always bottom-up
+  // The colour table: the context's palette, cut to what the bits can index.
+  std::vector<PALETTEENTRY> pal;
+  if (dc->st.palette) pal = dc->st.palette->entries;
+  const size_t n = std::min<size_t>(pal.size(), size_t(1) << bpp);
+  pal.resize(std::max<size_t>(n, 1));
+  RGBQUAD* table = lpbmi->bmiColors;
+  for (size_t i = 0; i < pal.size(); ++i) table[i] = {pal[i].peBlue, pal[i].peGreen, pal[i].peRed, 0};
+  h.biWidth = bm->w;
+  if (h.biHeight == 0) h.biHeight = bm->h;
+  h.biPlanes = 1;
+  h.biClrUsed = DWORD(pal.size());
+  h.biClrImportant = 0;
+  const bool bottomUp = h.biHeight > 0;
+  // The lines asked for, as DIB rows (the first row is the bottom one of a
+  // bottom-up DIB), each a palette index of the nearest colour.
+  const UINT first = std::min<UINT>(start, UINT(bm->h));
+  const UINT lines = std::min<UINT>(cLines, UINT(bm->h) - first);
+  const size_t row = DibRowBytes(bm->w, bpp);
+  std::vector<uint8_t> rows(row * lines, 0);
+  PixelBuf b = bm->Buf();
+  std::map<uint32_t, uint8_t> memo;
+  auto index = [&](uint32_t p) {
+    auto it = memo.find(p & 0xFFFFFF);
+    if (it != memo.end()) return it->second;
+    int best = 0;
+    long bestD = -1;
+    for (size_t i = 0; i < pal.size(); ++i) {
+      long dr = long((p >> 16) & 0xFF) - pal[i].peRed, dg = long((p >> 8) & 0xFF) - pal[i].peGreen,
+           db = long(p & 0xFF) - pal[i].peBlue;
+      long d = dr * dr + dg * dg + db * db;
+      if (bestD < 0 || d < bestD) bestD = d, best = int(i);
+    }
+    memo[p & 0xFFFFFF] = uint8_t(best);
+    return uint8_t(best);
+  };
+  for (UINT k = 0; k < lines; ++k) {
+    const int64_t line = int64_t(first) + k;
+    const int y = int(bottomUp ? bm->h - 1 - line : line);
+    uint8_t* o = rows.data() + size_t(k) * row;
+    for (int x = 0; x < bm->w; ++x) {
+      uint8_t v = index(b.Get(x, y));
+      if (bpp == 8) o[x] = v;
+      else o[x >> 1] |= uint8_t((x & 1) ? v : v << 4);
+    }
+  }
+  if (coding == BI_RGB) {
+    h.biSizeImage = DWORD(row * size_t(bm->h));
+    if (!lpvBits) return bm->h;
+    std::memcpy(lpvBits, rows.data(), rows.size());
+    return int(lines);
+  }
+  std::vector<BYTE> code;
+  if (lines == 0 || !DibRleEncode(bpp, bm->w, int(lines), rows.data(), code)) return 0;
+  h.biSizeImage = DWORD(code.size());
+  if (!lpvBits) return bm->h;
+  std::memcpy(lpvBits, code.data(), code.size());
+  return int(lines);
+}
+
+HBITMAP CreateDIBitmapCoded(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
+                            const BITMAPINFO* pbmi, UINT iUsage) {
+  const BITMAPINFOHEADER& h = pbmi->bmiHeader;
+  const int bpp = h.biCompression == BI_RLE8 ? 8 : 4;
+  if (!pjBits || h.biBitCount != bpp || h.biWidth <= 0 || h.biHeight <= 0 || h.biWidth > 65535 ||
+      h.biHeight > 65535 || h.biSizeImage == 0 || h.biClrUsed > 256)
+    return nullptr;
+  std::vector<uint8_t> rows(DibRowBytes(h.biWidth, bpp) * size_t(h.biHeight));
+  if (!DibRleDecode(bpp, h.biWidth, h.biHeight, static_cast<const BYTE*>(pjBits), h.biSizeImage, rows.data()))
+    return nullptr;
+  const size_t colours = h.biClrUsed ? h.biClrUsed : (size_t(1) << bpp);
+  const size_t info = h.biSize + colours * (iUsage == DIB_PAL_COLORS ? 2 : 4);
+  std::vector<uint8_t> plain(reinterpret_cast<const uint8_t*>(pbmi), reinterpret_cast<const uint8_t*>(pbmi) + info);
+  auto* ph = reinterpret_cast<BITMAPINFOHEADER*>(plain.data());
+  ph->biCompression = BI_RGB;
+  ph->biSizeImage = 0;
+  return CreateDIBitmap(hdc, pbmih, flInit, rows.data(), reinterpret_cast<const BITMAPINFO*>(plain.data()), iUsage);
 }
 
 }  // namespace detail

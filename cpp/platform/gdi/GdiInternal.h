@@ -439,4 +439,13 @@ BOOL MetaFillRect(DcObj* dc, const RECT* rc, HBRUSH hbr);
 // A metafile context deleted without being closed: its records are dropped.
 void MetaDcDeleted(DcObj* dc);
 
+// ---- DIBs of palette indices (GdiDib.cpp) ----------------------------------
+
+// GetDIBits for 4 and 8 bits per pixel, plain or run-length coded, through
+// the context's palette.
+int GetDIBitsIndexed(DcObj* dc, BitmapObj* bm, UINT start, UINT cLines, void* lpvBits, BITMAPINFO* lpbmi);
+// CreateDIBitmap of run-length coded bits (the image size bounds the codes).
+HBITMAP CreateDIBitmapCoded(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
+                            const BITMAPINFO* pbmi, UINT iUsage);
+
 }  // namespace platform::gdi::detail
