@@ -413,6 +413,7 @@ int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 }
 
 int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  if (DcObj* m = MetaDc(hDC)) return MetaFrameRect(m, lprc, hbr);
   DcObj* dc = FindDc(hDC);
   BrushObj* b = FindBrush(hbr);
   if (!dc || !b || !lprc || IsRectEmpty(lprc)) return 0;

@@ -436,6 +436,7 @@ BOOL MetaBlit(DcObj* dc, int xd, int yd, int wd, int hd, DcObj* src, int xs, int
 int MetaStretchDib(DcObj* dc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs,
                    const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop);
 BOOL MetaFillRect(DcObj* dc, const RECT* rc, HBRUSH hbr);
+BOOL MetaFrameRect(DcObj* dc, const RECT* rc, HBRUSH hbr);
 // A metafile context deleted without being closed: its records are dropped.
 void MetaDcDeleted(DcObj* dc);
 

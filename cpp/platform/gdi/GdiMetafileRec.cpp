@@ -792,6 +792,22 @@ BOOL MetaFillRect(DcObj* dc, const RECT* rc, HBRUSH hbr) {
   return ok;
 }
 
+// The border one logical unit wide inside the rectangle, as four blits.
+BOOL MetaFrameRect(DcObj* dc, const RECT* rc, HBRUSH hbr) {
+  if (!rc || !FindBrush(hbr) || IsRectEmpty(rc)) return 0;
+  HDC hdc = HandleOf<HDC>(dc);
+  HGDIOBJ old = SelectObject(hdc, hbr);
+  const int l = rc->left, t = rc->top, w = rc->right - rc->left, h = rc->bottom - rc->top;
+  PatBlt(hdc, l, t, w, 1, PATCOPY);
+  if (h > 1) PatBlt(hdc, l, t + h - 1, w, 1, PATCOPY);
+  if (h > 2) {
+    PatBlt(hdc, l, t + 1, 1, h - 2, PATCOPY);
+    if (w > 1) PatBlt(hdc, l + w - 1, t + 1, 1, h - 2, PATCOPY);
+  }
+  SelectObject(hdc, old);
+  return 1;
+}
+
 }  // namespace detail
 
 using namespace detail;

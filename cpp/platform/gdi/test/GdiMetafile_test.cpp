@@ -143,6 +143,10 @@ const std::vector<DrawCase>& Cases() {
          PatBlt(dc, 4, 30, 20, 10, PATINVERT);
          RECT inv{10, 20, 30, 28};
          InvertRect(dc, &inv);
+         RECT frame{30, 2, 50, 20};
+         HBRUSH fb = CreateSolidBrush(RGB(90, 0, 0));
+         FrameRect(dc, &frame, fb);
+         DeleteObject(fb);
        }},
       {"DibRows",
        [](HDC dc) {
@@ -194,6 +198,7 @@ class GdiMetafilePlay : public ::testing::TestWithParam<DrawCase> {};
 TEST_P(GdiMetafilePlay, OldLayoutPlaysAsTheDrawingItself) {
   Image direct(W, H), played(W, H);
   GetParam().draw(direct.dc());
+  ASSERT_GT(direct.CountNot(kWhite), 20) << "the case draws something";
   HDC mdc = CreateMetaFileA(nullptr);
   ASSERT_NE(mdc, nullptr);
   GetParam().draw(mdc);
@@ -209,6 +214,7 @@ TEST_P(GdiMetafilePlay, OldLayoutPlaysAsTheDrawingItself) {
 TEST_P(GdiMetafilePlay, EnhancedLayoutPlaysAsTheDrawingItself) {
   Image direct(W, H), played(W, H);
   GetParam().draw(direct.dc());
+  ASSERT_GT(direct.CountNot(kWhite), 20) << "the case draws something";
   RECT frame = FrameOf(W, H);
   HDC mdc = CreateEnhMetaFileA(nullptr, nullptr, &frame, "Test\0Picture\0");
   ASSERT_NE(mdc, nullptr);
