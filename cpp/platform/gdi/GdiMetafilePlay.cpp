@@ -321,9 +321,45 @@ struct WmfPlayer {
         ExtTextOutA(hdc, x, y, opts, withRect ? &rc : nullptr, s.data(), UINT(n), dx.empty() ? nullptr : dx.data());
         return true;
       }
-      case 0x0F43: case 0x0B41: {
+      case 0x0B41: case 0x0940: {
+        // Without a source the blits carry no bitmap: a pattern blit.
         const DWORD rop = c.U32();
-        const UINT usage = fn == 0x0F43 ? c.U16() : DIB_RGB_COLORS;
+        if (Rop3UsesSource(rop)) {
+          int a[8];
+          if (fn == 0x0B41) {
+            for (int& v : a) v = c.I16();
+          } else {
+            const int ys = c.I16(), xs = c.I16(), h = c.I16(), w = c.I16(), yd = c.I16(), xd = c.I16();
+            const int b[8] = {h, w, ys, xs, h, w, yd, xd};
+            std::copy(b, b + 8, a);
+          }
+          if (!c.Ok()) break;
+          DibIn d;
+          if (!DibAt(c.Here(), c.Left(), DIB_RGB_COLORS, d)) return false;
+          StretchDibIn(hdc, a[7], a[6], a[5], a[4], a[3], a[2], a[1], a[0], d, DIB_RGB_COLORS, rop);
+          return true;
+        }
+        c.Skip(fn == 0x0B41 ? 10 : 6);
+        const int h = c.I16(), w = c.I16(), y = c.I16(), x = c.I16();
+        if (c.Ok()) PatBlt(hdc, x, y, w, h, rop);
+        break;
+      }
+      case 0x0521: {
+        const int n = c.I16();
+        if (n < 0 || size_t(n) > c.Left()) return Damage("metafile text beyond its record");
+        std::string t(reinterpret_cast<const char*>(c.Here()), size_t(n));
+        c.Skip((size_t(n) + 1) / 2 * 2);
+        const int y = c.I16(), x = c.I16();
+        if (c.Ok()) TextOutA(hdc, x, y, t.data(), n);
+        break;
+      }
+      // Objects the layer does not make still take their place in the table.
+      case 0x00F7: case 0x01F9: case 0x06FF:
+        if (!Store(GetStockObject(DEFAULT_PALETTE))) return false;
+        return true;
+      case 0x0F43: {
+        const DWORD rop = c.U32();
+        const UINT usage = c.U16();
         int a[8];
         for (int& v : a) v = c.I16();
         if (!c.Ok()) break;

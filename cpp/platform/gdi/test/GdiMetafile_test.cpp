@@ -345,6 +345,28 @@ TEST(GdiMetafileBits, BitsMakeTheSameMetafileAgain) {
   DeleteMetaFile(again);
 }
 
+TEST(GdiMetafileBits, RecordsOfOtherWritersKeepTheObjectTable) {
+  // A palette the layer does not make still takes slot 0: the brush is slot 1.
+  Words body;
+  body.rec(0x00F7, {0x300, 1, 0, 0})
+      .rec(0x02FC, {BS_SOLID, 0x00FF, 0x0000, 0})
+      .rec(0x012D, {1})
+      .rec(0x0940, {0x0021, 0x00F0, 0, 0, 0, 4, 6, 2, 1})  // a blit without source: PATCOPY
+      .rec(0x0521, {1, 'A', 2, 10})                       // the old text record
+      .rec(0x0000, {});
+  Words mf;
+  mf.w(1).w(9).w(0x0300).d(uint32_t(9 + body.b.size() / 2)).w(2).d(9).w(0);
+  mf.b.insert(mf.b.end(), body.b.begin(), body.b.end());
+  HMETAFILE h = SetMetaFileBitsEx(UINT(mf.b.size()), mf.b.data());
+  ASSERT_NE(h, nullptr) << GdiDamageText();
+  Image img(12, 12);
+  ASSERT_TRUE(PlayMetaFile(img.dc(), h)) << GdiDamageText();
+  EXPECT_EQ(img.Count(RGB(255, 0, 0)), 24);
+  EXPECT_EQ(img.BoxNot(kWhite).left, 1);
+  EXPECT_EQ(img.BoxNot(kWhite).top, 2);
+  DeleteMetaFile(h);
+}
+
 TEST(GdiMetafileBits, PlayingLeavesTheContextAsItWas) {
   HDC mdc = CreateMetaFileA(nullptr);
   SetMapMode(mdc, MM_ANISOTROPIC);
