@@ -107,7 +107,11 @@ int StretchDibIn(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int ws
     DeleteObject(bm);
     return ok ? std::abs(hs) : 0;
   }
-  return StretchDIBits(hdc, xd, yd, wd, hd, xs, ys, ws, hs, d.bits, reinterpret_cast<const BITMAPINFO*>(d.info),
+  // Records place their DIBs on any even byte: the header is read from an
+  // aligned copy.
+  std::vector<uint32_t> info((d.cbInfo + 3) / 4);
+  std::memcpy(info.data(), d.info, d.cbInfo);
+  return StretchDIBits(hdc, xd, yd, wd, hd, xs, ys, ws, hs, d.bits, reinterpret_cast<const BITMAPINFO*>(info.data()),
                        usage, rop);
 }
 
