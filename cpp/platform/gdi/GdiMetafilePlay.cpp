@@ -127,7 +127,10 @@ struct WmfPlayer {
   HDC hdc;
   std::vector<HGDIOBJ> table;
 
-  bool Store(HGDIOBJ h) {
+  // An object the layer cannot make takes its place as a stock object of
+  // its kind, so that the later indices stay right.
+  bool Store(HGDIOBJ h, int stock = DEFAULT_PALETTE) {
+    if (!h) h = GetStockObject(stock);
     for (auto& s : table)
       if (!s) {
         s = h;
@@ -256,7 +259,15 @@ struct WmfPlayer {
         c.I16();
         const COLORREF col = c.U32();
         if (!c.Ok()) break;
-        if (!Store(CreatePen(int(style & PS_STYLE_MASK), w, col))) return false;
+        HPEN pen;
+        if ((style & (PS_ENDCAP_MASK | PS_JOIN_MASK)) && w > 1) {
+          LOGBRUSH lb{BS_SOLID, col, 0};
+          pen = ExtCreatePen(PS_GEOMETRIC | (style & (PS_STYLE_MASK | PS_ENDCAP_MASK | PS_JOIN_MASK)), DWORD(w),
+                             &lb, 0, nullptr);
+        } else {
+          pen = CreatePen(int(style & PS_STYLE_MASK), w, col);
+        }
+        if (!Store(pen, BLACK_PEN)) return false;
         break;
       }
       case 0x02FC: {
@@ -267,7 +278,7 @@ struct WmfPlayer {
         HBRUSH b = style == BS_HATCHED ? CreateHatchBrush(hatch, col)
                    : style == BS_NULL  ? static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))
                                        : CreateSolidBrush(col);
-        if (!Store(b)) return false;
+        if (!Store(b, WHITE_BRUSH)) return false;
         break;
       }
       case 0x0142: {
@@ -276,7 +287,7 @@ struct WmfPlayer {
         if (!c.Ok()) break;
         DibIn d;
         if (!DibAt(c.Here(), c.Left(), usage, d)) return false;
-        if (!Store(BrushOfDib(d, usage))) return false;
+        if (!Store(BrushOfDib(d, usage), WHITE_BRUSH)) return false;
         break;
       }
       case 0x02FB: {
@@ -298,7 +309,7 @@ struct WmfPlayer {
         const size_t n = std::min<size_t>(c.Left(), 31);
         std::memcpy(lf.lfFaceName, c.Here(), n);
         lf.lfFaceName[n] = 0;
-        if (!Store(CreateFontIndirectA(&lf))) return false;
+        if (!Store(CreateFontIndirectA(&lf), SYSTEM_FONT)) return false;
         break;
       }
       case 0x0A32: {
@@ -412,7 +423,8 @@ struct EmfPlayer {
   }
 
   HGDIOBJ* Slot(uint32_t ih) { return ih > 0 && ih < table.size() ? &table[ih] : nullptr; }
-  bool Store(uint32_t ih, HGDIOBJ h) {
+  bool Store(uint32_t ih, HGDIOBJ h, int stock) {
+    if (!h) h = GetStockObject(stock);
     HGDIOBJ* s = Slot(ih);
     if (!s) {
       if (h) DeleteObject(h);
@@ -567,7 +579,7 @@ struct EmfPlayer {
         c.I32();
         const COLORREF col = c.U32();
         if (!c.Ok()) break;
-        return Store(ih, CreatePen(int(style), w, col));
+        return Store(ih, CreatePen(int(style), w, col), BLACK_PEN);
       }
       case EMR_EXTCREATEPEN: {
         const uint32_t ih = c.U32();
@@ -579,7 +591,7 @@ struct EmfPlayer {
         std::vector<DWORD> dashes(n);
         for (DWORD& d : dashes) d = c.U32();
         LOGBRUSH lb{bstyle == BS_HATCHED ? BS_HATCHED : BS_SOLID, col, hatch};
-        return Store(ih, ExtCreatePen(style, w, &lb, n, n ? dashes.data() : nullptr));
+        return Store(ih, ExtCreatePen(style, w, &lb, n, n ? dashes.data() : nullptr), BLACK_PEN);
       }
       case EMR_CREATEBRUSHINDIRECT: {
         const uint32_t ih = c.U32(), style = c.U32();
@@ -589,7 +601,7 @@ struct EmfPlayer {
         HBRUSH b = style == BS_HATCHED ? CreateHatchBrush(int(hatch), col)
                    : style == BS_NULL  ? static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))
                                        : CreateSolidBrush(col);
-        return Store(ih, b);
+        return Store(ih, b, WHITE_BRUSH);
       }
       case EMR_CREATEDIBPATTERNBRUSHPT: {
         const uint32_t ih = c.U32(), usage = c.U32(), offBmi = c.U32(), cbBmi = c.U32(), offBits = c.U32(),
@@ -597,9 +609,7 @@ struct EmfPlayer {
         if (!c.Ok()) break;
         DibIn d;
         if (!DibOf(rec, size, offBmi, cbBmi, offBits, cbBits, usage, d)) return false;
-        HBRUSH b = BrushOfDib(d, usage);
-        if (!b) return Damage("enhanced metafile pattern cannot be made");
-        return Store(ih, b);
+        return Store(ih, BrushOfDib(d, usage), WHITE_BRUSH);
       }
       case EMR_EXTCREATEFONTINDIRECTW: {
         const uint32_t ih = c.U32();
@@ -627,7 +637,7 @@ struct EmfPlayer {
         std::string n;
         for (char16_t ch : face) n.push_back(ch < 0x100 ? char(ch) : '?');
         std::memcpy(lf.lfFaceName, n.data(), std::min<size_t>(n.size(), 31));
-        return Store(ih, CreateFontIndirectA(&lf));
+        return Store(ih, CreateFontIndirectA(&lf), SYSTEM_FONT);
       }
       case EMR_EXTTEXTOUTW: {
         c.Skip(16 + 12);

@@ -168,7 +168,8 @@ void WriteCreate(MetaRec& r, Object* o, int slot) {
     auto* p = static_cast<PenObj*>(o);
     Bytes b;
     if (!r.emf) {
-      b.U16((p->style | p->flags) & 0xFFFF);
+      // The old layout has no dash lengths: a user style is written solid.
+      b.U16(((p->style == PS_USERSTYLE ? PS_SOLID : p->style) | p->flags) & 0xFFFF);
       b.I16(C16(p->width));
       b.I16(0);
       b.U32(p->color);

@@ -68,6 +68,16 @@ const std::vector<DrawCase>& Cases() {
          DeleteObject(dash);
          DeleteObject(wide);
        }},
+      {"GeometricPen",
+       [](HDC dc) {
+         LOGBRUSH lb{BS_SOLID, RGB(40, 40, 200), 0};
+         HPEN p = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 7, &lb, 0, nullptr);
+         HGDIOBJ o = SelectObject(dc, p);
+         POINT pts[] = {{8, 40}, {20, 8}, {36, 40}, {56, 12}};
+         Polyline(dc, pts, 4);
+         SelectObject(dc, o);
+         DeleteObject(p);
+       }},
       {"ShapesWithBrushes",
        [](HDC dc) {
          HBRUSH solid = CreateSolidBrush(RGB(10, 200, 220));
@@ -462,6 +472,36 @@ TEST(GdiEnhMetafile, EnumerationWithAContextPlaysTheRecords) {
   DeleteEnhMetaFile(mf);
 }
 
+TEST(GdiEnhMetafile, UserStylePensKeepTheirDashes) {
+  auto draw = [](HDC dc) {
+    LOGBRUSH lb{BS_SOLID, RGB(200, 0, 0), 0};
+    const DWORD dashes[] = {5, 2, 1, 2};
+    HPEN p = ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, 4, dashes);
+    HGDIOBJ o = SelectObject(dc, p);
+    MoveToEx(dc, 1, 3, nullptr);
+    LineTo(dc, 60, 3);
+    SelectObject(dc, o);
+    DeleteObject(p);
+  };
+  Image direct(W, 8), played(W, 8), old(W, 8);
+  draw(direct.dc());
+  RECT frame = FrameOf(W, 8);
+  HDC mdc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+  draw(mdc);
+  HENHMETAFILE mf = CloseEnhMetaFile(mdc);
+  RECT all{0, 0, W, 8};
+  ASSERT_TRUE(PlayEnhMetaFile(played.dc(), mf, &all));
+  EXPECT_EQ(played.Pixels(), direct.Pixels());
+  DeleteEnhMetaFile(mf);
+  // The old layout has no dash lengths: the line is played solid.
+  HDC wdc = CreateMetaFileA(nullptr);
+  draw(wdc);
+  HMETAFILE wmf = CloseMetaFile(wdc);
+  ASSERT_TRUE(PlayMetaFile(old.dc(), wmf)) << GdiDamageText();
+  EXPECT_EQ(old.Count(RGB(200, 0, 0)), 59);
+  DeleteMetaFile(wmf);
+}
+
 TEST(GdiEnhMetafile, PlaysScaledIntoTheRectangle) {
   RECT frame = FrameOf(20, 10);
   HDC mdc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
@@ -511,7 +551,9 @@ TEST(GdiMetafileContext, DeletedWithoutClosingLeavesNothingBehind) {
   EXPECT_TRUE(DeleteDC(mdc));
   EXPECT_TRUE(DeleteObject(p));  // no recorder left to write the deletion into
   EXPECT_EQ(CloseMetaFile(mdc), nullptr);
-  EXPECT_EQ(GetObjectType(CreateMetaFileA(nullptr)), OBJ_METADC);
+  HDC again = CreateMetaFileA(nullptr);
+  EXPECT_EQ(GetObjectType(again), OBJ_METADC);
+  EXPECT_TRUE(DeleteDC(again));
 }
 
 // ---- damaged bytes ----
