@@ -540,6 +540,11 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   Side s{0, 0, 0, 0};
   DibImage img;
   if (Rop3UsesSource(rop)) {
+    // Source rectangles are held within the device range, so that their sums
+    // never overflow.
+    constexpr int kLimit = 1 << 27;
+    for (int v : {xSrc, ySrc, SrcWidth, SrcHeight})
+      if (v < -kLimit || v > kLimit) return 0;
     if (!DecodeDib(lpbmi, lpBits, iUsage, dc, -1, img)) return 0;
     src.buf = img.Buf();
     // The source rectangle of a bottom-up DIB counts its rows from the bottom.

@@ -60,6 +60,7 @@ bool EmfCheck(const uint8_t* p, size_t cb) {
   if (size < 88 || size % 4 || size > cb) return Damage("enhanced metafile header size beyond the block");
   const uint32_t bytes = Le32(p + 48);
   if (bytes > cb) return Damage("enhanced metafile longer than its block");
+  if (bytes && bytes < size) return Damage("enhanced metafile shorter than its header");
   const uint32_t nDesc = Le32(p + 60), offDesc = Le32(p + 64);
   if (nDesc && (offDesc < 88 || offDesc > size || uint64_t(nDesc) * 2 > size - offDesc))
     return Damage("enhanced metafile description beyond its header");
@@ -94,6 +95,9 @@ bool DibAt(const uint8_t* p, size_t cb, UINT usage, DibIn& d) {
 
 int StretchDibIn(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs, const DibIn& d,
                  UINT usage, DWORD rop) {
+  constexpr int kLimit = 1 << 27;  // the device range
+  for (int v : {xs, ys, ws, hs})
+    if (v < -kLimit || v > kLimit) return 0;
   // Coded rows are expanded through a bitmap of their own.
   if (d.cbInfo >= 40 && (Le32(d.info + 16) == BI_RLE8 || Le32(d.info + 16) == BI_RLE4)) {
     HBITMAP bm = BitmapOfDib(d.info, d.cbInfo, d.bits, d.cbBits, usage);

@@ -173,6 +173,18 @@ TEST(GdiDibits, TwentyFourBitRowsArePaddedToFourBytes) {
   }
 }
 
+TEST(GdiDibits, SourceRectanglesBeyondTheDeviceRangeAreRefused) {
+  Image img(4, 4);
+  BITMAPINFO bmi{};
+  bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 1, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  const DWORD px = 0x00FF0000;
+  EXPECT_EQ(StretchDIBits(img.dc(), 0, 0, 4, 4, 0, -2000000000, 1, 2000000000, &px, &bmi, DIB_RGB_COLORS, SRCCOPY),
+            0);
+  EXPECT_EQ(img.CountNot(RGB(255, 255, 255)), 0);
+  EXPECT_EQ(StretchDIBits(img.dc(), 0, 0, 4, 4, 0, 0, 1, 1, &px, &bmi, DIB_RGB_COLORS, SRCCOPY), 1);
+  EXPECT_EQ(img.Count(RGB(255, 0, 0)), 16);
+}
+
 // ---- damaged DIB bytes ----
 
 std::vector<BYTE> GoodDib() {

@@ -632,6 +632,7 @@ TEST(GdiMetafileDamage, EnhancedRecordSizesAreBounded) {
       {"RecordBeyondBlock", [&](auto& v) { v[first + 6] = 0x10; }, true},
       {"RecordSizeNotAligned", [&](auto& v) { v[first + 4] += 1; }, true},
       {"BadSignature", [](auto& v) { v[40] = 0; }, true},
+      {"LengthBelowHeader", [](auto& v) { v[48] = 8; v[49] = v[50] = v[51] = 0; }, true},
       {"PointCountBeyondRecord", [&](auto& v) { v[second + 8 + 16 + 2] = 0x20; }, false},
   };
   for (const Case& c : cases) {
