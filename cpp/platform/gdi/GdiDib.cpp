@@ -9,6 +9,10 @@
 namespace platform::gdi {
 namespace detail {
 
+namespace {
+constexpr int64_t kMaxCodedPixels = int64_t(1) << 24;
+}  // namespace
+
 bool DibLayout(const uint8_t* p, size_t cbInfoAvail, UINT usage, size_t* pcbInfo, size_t* pcbBits) {
   if (cbInfoAvail < 12) return Damage("DIB header truncated");
   const uint32_t size = Le32(p);
@@ -88,6 +92,9 @@ bool Expand(const uint8_t* info, size_t cbInfo, const uint8_t* bits, size_t cbBi
   }
   const int w = int32_t(Le32(info + 4)), h = int32_t(Le32(info + 8));
   const int bpp = compression == BI_RLE8 ? 8 : 4;
+  // Codes can describe far more pixels than they take bytes: the expanded
+  // size is held to what a picture of the program may need.
+  if (int64_t(w) * h > kMaxCodedPixels) return Damage("coded DIB too large");
   rows.assign(DibRowBytes(w, bpp) * size_t(h), 0);
   if (!DibRleDecode(bpp, w, h, bits, cbBits, rows.data())) return false;
   std::memset(hdr.data() + 16, 0, 8);  // BI_RGB, no image size
@@ -188,7 +195,8 @@ HBITMAP CreateDIBitmapCoded(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit
   const BITMAPINFOHEADER& h = pbmi->bmiHeader;
   const int bpp = h.biCompression == BI_RLE8 ? 8 : 4;
   if (!pjBits || h.biBitCount != bpp || h.biWidth <= 0 || h.biHeight <= 0 || h.biWidth > 65535 ||
-      h.biHeight > 65535 || h.biSizeImage == 0 || h.biClrUsed > 256)
+      h.biHeight > 65535 || h.biSizeImage == 0 || h.biClrUsed > 256 ||
+      int64_t(h.biWidth) * h.biHeight > kMaxCodedPixels)
     return nullptr;
   std::vector<uint8_t> rows(DibRowBytes(h.biWidth, bpp) * size_t(h.biHeight));
   if (!DibRleDecode(bpp, h.biWidth, h.biHeight, static_cast<const BYTE*>(pjBits), h.biSizeImage, rows.data()))
