@@ -10,7 +10,7 @@ namespace platform::gdi {
 namespace detail {
 
 namespace {
-constexpr int64_t kMaxCodedPixels = int64_t(1) << 24;
+constexpr int64_t kMaxCodedPixels = int64_t(1) << 22;
 }  // namespace
 
 bool DibLayout(const uint8_t* p, size_t cbInfoAvail, UINT usage, size_t* pcbInfo, size_t* pcbBits) {
