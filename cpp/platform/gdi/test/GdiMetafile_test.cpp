@@ -377,6 +377,50 @@ TEST(GdiMetafileBits, RecordsOfOtherWritersKeepTheObjectTable) {
   DeleteMetaFile(h);
 }
 
+TEST(GdiMetafileBits, PreviewPlaysIntoTheViewportOfItsReader) {
+  // Written as the preview records are: anisotropic, window origin 0,0 and
+  // the window extent of the drawing; the reader chooses the viewport.
+  HDC mdc = CreateMetaFileA(nullptr);
+  SetMapMode(mdc, MM_ANISOTROPIC);
+  SetWindowOrgEx(mdc, 0, 0, nullptr);
+  SetWindowExtEx(mdc, 200, 100, nullptr);
+  RECT quarter{100, 50, 200, 100};  // the lower right quarter
+  FillRect(mdc, &quarter, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  HMETAFILE mf = CloseMetaFile(mdc);
+  Image img(40, 20);
+  SetMapMode(img.dc(), MM_ANISOTROPIC);
+  SetViewportExtEx(img.dc(), 40, 20, nullptr);
+  ASSERT_TRUE(PlayMetaFile(img.dc(), mf));
+  RECT box = img.BoxNot(kWhite);
+  EXPECT_EQ(box.left, 20);
+  EXPECT_EQ(box.top, 10);
+  EXPECT_EQ(img.Count(RGB(0, 0, 0)), 200);
+  DeleteMetaFile(mf);
+}
+
+TEST(GdiMetafileContext, MeasuresTextAndMapsPointsAsTheScreen) {
+  HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  HDC mdc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+  HFONT f = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  SIZE a{}, b{};
+  for (HDC dc : {screen, mdc}) {
+    SelectObject(dc, f);
+    SetMapMode(dc, MM_HIMETRIC);
+  }
+  ASSERT_TRUE(GetTextExtentPoint32A(screen, "Measure", 7, &a));
+  ASSERT_TRUE(GetTextExtentPoint32A(mdc, "Measure", 7, &b));
+  EXPECT_EQ(a.cx, b.cx);
+  EXPECT_GT(b.cx, 0);
+  POINT p{254, -254}, q = p;
+  LPtoDP(screen, &p, 1);
+  LPtoDP(mdc, &q, 1);
+  EXPECT_EQ(p.x, q.x);
+  EXPECT_EQ(p.y, q.y);
+  DeleteEnhMetaFile(CloseEnhMetaFile(mdc));
+  DeleteDC(screen);
+  DeleteObject(f);
+}
+
 TEST(GdiMetafileBits, PlayingLeavesTheContextAsItWas) {
   HDC mdc = CreateMetaFileA(nullptr);
   SetMapMode(mdc, MM_ANISOTROPIC);
