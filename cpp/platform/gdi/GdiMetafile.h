@@ -166,6 +166,15 @@ BOOL PlayMetaFile(HDC hdc, HMETAFILE hmf);
 
 // ---- enhanced metafiles --------------------------------------------------
 
+// How an old-style picture is to be shown: its mapping mode and, in the
+// isotropic and anisotropic modes, its size in 0.01 mm.
+struct METAFILEPICT {
+  LONG mm;
+  LONG xExt;
+  LONG yExt;
+  HMETAFILE hMF;
+};
+
 // hdcRef (may be null: the screen) is the reference device; lprc (may be
 // null: the bounds of what is drawn) is the picture frame in 0.01 mm;
 // lpDesc (may be null) is the description, two texts each ended by a null
@@ -187,6 +196,12 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE hmf, const RECT* lprect);
 // null context lpRect is not used and nothing is drawn.
 BOOL EnumEnhMetaFile(HDC hdc, HENHMETAFILE hmf, ENHMFENUMPROC proc, LPARAM param, const RECT* lpRect);
 BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* pht, const ENHMETARECORD* pmr, UINT cht);
+// An enhanced metafile of old-style bits (the form GetMetaFileBitsEx gives):
+// the records played into an enhanced recorder on hdcRef (null: the
+// screen). With an isotropic or anisotropic lpmfp of positive size, the
+// picture's window is fitted into a frame of that size; otherwise the
+// records keep their own mapping. Null when the bits are damaged.
+HENHMETAFILE SetWinMetaFileBits(UINT nSize, const BYTE* lpMeta16Data, HDC hdcRef, const METAFILEPICT* lpMFP);
 
 // Why the last metafile or DIB reader refused its bytes ("" when it did
 // not).

@@ -957,4 +957,37 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE hmf, const RECT* lprect) {
   return ok;
 }
 
+HENHMETAFILE SetWinMetaFileBits(UINT nSize, const BYTE* lpMeta16Data, HDC hdcRef, const METAFILEPICT* lpMFP) {
+  HMETAFILE old = SetMetaFileBitsEx(nSize, lpMeta16Data);
+  if (!old) return nullptr;
+  const bool sized = lpMFP && (lpMFP->mm == MM_ISOTROPIC || lpMFP->mm == MM_ANISOTROPIC) && lpMFP->xExt > 0 &&
+                     lpMFP->yExt > 0;
+  RECT frame{0, 0, sized ? lpMFP->xExt : 0, sized ? lpMFP->yExt : 0};
+  HDC mdc = CreateEnhMetaFileA(hdcRef, nullptr, sized ? &frame : nullptr, nullptr);
+  if (!mdc) {
+    DeleteMetaFile(old);
+    return nullptr;
+  }
+  if (sized) {
+    // The frame in pixels of the reference device is the viewport the
+    // picture's window maps onto.
+    HDC ref = hdcRef ? hdcRef : mdc;
+    const double kx = double(GetDeviceCaps(ref, HORZRES)) / (GetDeviceCaps(ref, HORZSIZE) * 100.0);
+    const double ky = double(GetDeviceCaps(ref, VERTRES)) / (GetDeviceCaps(ref, VERTSIZE) * 100.0);
+    SetMapMode(mdc, lpMFP->mm);
+    SetViewportExtEx(mdc, std::max(1, int(std::lround(frame.right * kx))),
+                     std::max(1, int(std::lround(frame.bottom * ky))), nullptr);
+  }
+  const BOOL played = PlayMetaFile(mdc, old);
+  const std::string why = GdiDamageText();
+  DeleteMetaFile(old);
+  HENHMETAFILE emf = CloseEnhMetaFile(mdc);
+  if (!played) {
+    DeleteEnhMetaFile(emf);
+    Damage(why);
+    return nullptr;
+  }
+  return emf;
+}
+
 }  // namespace platform::gdi

@@ -398,6 +398,33 @@ TEST(GdiMetafileBits, PreviewPlaysIntoTheViewportOfItsReader) {
   DeleteMetaFile(mf);
 }
 
+TEST(GdiMetafileBits, OldBitsBecomeAnEnhancedPictureOfTheGivenSize) {
+  HDC mdc = CreateMetaFileA(nullptr);
+  SetMapMode(mdc, MM_ANISOTROPIC);
+  SetWindowOrgEx(mdc, 0, 0, nullptr);
+  SetWindowExtEx(mdc, 200, 100, nullptr);
+  RECT quarter{100, 50, 200, 100};
+  FillRect(mdc, &quarter, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  HMETAFILE mf = CloseMetaFile(mdc);
+  std::vector<uint8_t> bits = BitsOf(mf);
+  DeleteMetaFile(mf);
+  RECT f = FrameOf(40, 20);
+  METAFILEPICT pict{MM_ANISOTROPIC, f.right, f.bottom, nullptr};
+  HENHMETAFILE emf = SetWinMetaFileBits(UINT(bits.size()), bits.data(), nullptr, &pict);
+  ASSERT_NE(emf, nullptr) << GdiDamageText();
+  Image img(80, 40);
+  RECT all{0, 0, 80, 40};  // twice the frame
+  ASSERT_TRUE(PlayEnhMetaFile(img.dc(), emf, &all));
+  RECT box = img.BoxNot(kWhite);
+  EXPECT_EQ(box.left, 40);
+  EXPECT_EQ(box.top, 20);
+  EXPECT_EQ(img.Count(RGB(0, 0, 0)), 800);
+  DeleteEnhMetaFile(emf);
+  bits.resize(bits.size() - 6);  // without its end record
+  EXPECT_EQ(SetWinMetaFileBits(UINT(bits.size()), bits.data(), nullptr, &pict), nullptr);
+  EXPECT_NE(GdiDamageText(), "");
+}
+
 TEST(GdiMetafileContext, MeasuresTextAndMapsPointsAsTheScreen) {
   HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   HDC mdc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
