@@ -60,6 +60,14 @@ inline void GdiPictureDraw(platform::gdi::HDC dc) {
   SelectObject(mem, old);
   DeleteDC(mem);
   DeleteObject(colour);
+  HRGN clip = CreateRectRgn(0, 0, 30, 15);
+  HRGN more = CreateRectRgn(32, 0, 40, 20);
+  CombineRgn(clip, clip, more, RGN_OR);
+  ExtSelectClipRgn(dc, clip, RGN_AND);
+  Rectangle(dc, 0, 0, 200, 100);
+  SelectClipRgn(dc, nullptr);
+  DeleteObject(clip);
+  DeleteObject(more);
   RestoreDC(dc, -1);
   for (HGDIOBJ h : {static_cast<HGDIOBJ>(pen), static_cast<HGDIOBJ>(pattern), static_cast<HGDIOBJ>(hatch),
                     static_cast<HGDIOBJ>(font), static_cast<HGDIOBJ>(bm)})

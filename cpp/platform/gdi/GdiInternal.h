@@ -437,6 +437,9 @@ int MetaStretchDib(DcObj* dc, int xd, int yd, int wd, int hd, int xs, int ys, in
                    const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop);
 BOOL MetaFillRect(DcObj* dc, const RECT* rc, HBRUSH hbr);
 BOOL MetaFrameRect(DcObj* dc, const RECT* rc, HBRUSH hbr);
+// A clip region (device coordinates; null: none) combined by the mode. The
+// old layout keeps clip rectangles only: it writes nothing.
+void MetaClipRgn(DcObj* dc, const Rgn* rgn, int mode);
 // A metafile context deleted without being closed: its records are dropped.
 void MetaDcDeleted(DcObj* dc);
 

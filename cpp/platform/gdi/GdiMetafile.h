@@ -4,9 +4,11 @@
 //
 // A metafile context (CreateMetaFileA, CreateEnhMetaFileA) has no pixels:
 // every supported drawing call on it writes its records, and the state calls
-// (colours, modes, mapping, objects, SaveDC/RestoreDC, clip rectangles) are
-// written too and kept in the context, so that measuring text and mapping
-// points work as on the screen. Closing the context gives the metafile
+// (colours, modes, mapping, objects, SaveDC/RestoreDC, clip rectangles and,
+// in the enhanced layout, clip regions) are written too and kept in the
+// context, so that measuring text and mapping points work as on the screen.
+// AlphaBlend, TransparentBlt, SetDIBitsToDevice and DrawFocusRect fail on
+// a metafile context. Closing the context gives the metafile
 // (memory) or writes the file (a file name was given) and gives its handle.
 //
 // Coordinates of the old layout are 16-bit: the recorder clamps them to
@@ -137,6 +139,7 @@ inline constexpr DWORD EMR_RECTANGLE = 43;
 inline constexpr DWORD EMR_ARC = 45;
 inline constexpr DWORD EMR_CHORD = 46;
 inline constexpr DWORD EMR_LINETO = 54;
+inline constexpr DWORD EMR_EXTSELECTCLIPRGN = 75;
 inline constexpr DWORD EMR_BITBLT = 76;
 inline constexpr DWORD EMR_STRETCHBLT = 77;
 inline constexpr DWORD EMR_STRETCHDIBITS = 81;

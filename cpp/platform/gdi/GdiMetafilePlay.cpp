@@ -397,6 +397,11 @@ struct WmfPlayer {
 
 // ---- playing the enhanced layout -----------------------------------------
 
+constexpr uint32_t kMaxClipRects = 1 << 16;
+
+// A target pixel coordinate, held within the device range.
+int Dev(double v) { return int(std::lround(std::clamp(v, -double(1 << 27), double(1 << 27)))); }
+
 struct EmfPlayer {
   HDC hdc = nullptr;
   HDC shadow = nullptr;  // follows the picture's own mapping
@@ -663,6 +668,34 @@ struct EmfPlayer {
         }
         const bool withRect = (opts & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
         ExtTextOutW(hdc, x, y, opts, withRect ? &r : nullptr, t.data(), n, dx.empty() ? nullptr : dx.data());
+        return true;
+      }
+      case EMR_EXTSELECTCLIPRGN: {
+        const uint32_t cb = c.U32(), mode = c.U32();
+        if (!c.Ok()) break;
+        if (cb == 0) {
+          ExtSelectClipRgn(hdc, nullptr, int(mode));
+          return true;
+        }
+        if (cb > c.Left() || cb < 32) return Damage("enhanced metafile clip region beyond its record");
+        const uint32_t head = c.U32();
+        c.U32();
+        const uint32_t n = c.U32();
+        c.Skip(4 + 16);
+        if (!c.Ok() || head != 32 || n > (cb - 32) / 16 || n > kMaxClipRects)
+          return Damage("enhanced metafile clip region damaged");
+        // The rectangles are device pixels of the picture: they go through
+        // the fit of the frame into the target's pixels.
+        HRGN all = CreateRectRgn(0, 0, 0, 0);
+        HRGN one = CreateRectRgn(0, 0, 0, 0);
+        for (uint32_t i = 0; i < n; ++i) {
+          const double l = c.I32(), t = c.I32(), r = c.I32(), b = c.I32();
+          SetRectRgn(one, Dev(l * sx + ox), Dev(t * sy + oy), Dev(r * sx + ox), Dev(b * sy + oy));
+          CombineRgn(all, all, one, RGN_OR);
+        }
+        ExtSelectClipRgn(hdc, all, int(mode));
+        DeleteObject(one);
+        DeleteObject(all);
         return true;
       }
       case EMR_BITBLT: case EMR_STRETCHBLT: {

@@ -793,6 +793,27 @@ BOOL MetaFillRect(DcObj* dc, const RECT* rc, HBRUSH hbr) {
   return ok;
 }
 
+void MetaClipRgn(DcObj* dc, const Rgn* rgn, int mode) {
+  MetaRec& r = Rec(dc);
+  if (!r.emf) return;
+  Bytes b;
+  int n = 0;
+  const pixman_box32_t* boxes = rgn ? rgn->Boxes(&n) : nullptr;
+  b.U32(rgn ? uint32_t(32 + 16 * n) : 0);
+  b.U32(uint32_t(mode));
+  if (rgn) {
+    const pixman_box32_t* e = rgn->Extents();
+    b.U32(32);  // the region data header
+    b.U32(1);   // rectangles
+    b.U32(uint32_t(n));
+    b.U32(uint32_t(16 * n));
+    for (int v : {e->x1, e->y1, e->x2, e->y2}) b.I32(v);
+    for (int i = 0; i < n; ++i)
+      for (int v : {boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2}) b.I32(v);
+  }
+  Emf(r, EMR_EXTSELECTCLIPRGN, b);
+}
+
 // The border one logical unit wide inside the rectangle, as four blits.
 BOOL MetaFrameRect(DcObj* dc, const RECT* rc, HBRUSH hbr) {
   if (!rc || !FindBrush(hbr) || IsRectEmpty(rc)) return 0;

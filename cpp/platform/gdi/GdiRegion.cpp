@@ -128,11 +128,13 @@ int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode) {
   if (!dc || mode < RGN_AND || mode > RGN_COPY) return ERROR;
   if (!hrgn) {
     if (mode != RGN_COPY) return ERROR;
+    if (dc->meta) MetaClipRgn(dc, nullptr, mode);
     dc->st.clip.reset();
     return SIMPLEREGION;
   }
   RegionObj* r = FindRegion(hrgn);
   if (!r) return ERROR;
+  if (dc->meta) MetaClipRgn(dc, &r->rgn, mode);
   if (mode == RGN_COPY) return SetClip(dc, r->rgn);
   Rgn cur = ClipOrArea(dc);
   switch (mode) {

@@ -542,6 +542,37 @@ TEST(GdiEnhMetafile, EnumerationWithAContextPlaysTheRecords) {
   DeleteEnhMetaFile(mf);
 }
 
+TEST(GdiEnhMetafile, ClipRegionsPlayScaled) {
+  auto draw = [](HDC dc) {
+    HRGN a = CreateRectRgn(2, 2, 10, 6);
+    HRGN b = CreateRectRgn(12, 0, 16, 8);
+    CombineRgn(a, a, b, RGN_OR);
+    SelectClipRgn(dc, a);
+    RECT all{0, 0, 20, 10};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SelectClipRgn(dc, nullptr);
+    RECT corner{18, 8, 20, 10};
+    FillRect(dc, &corner, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    DeleteObject(a);
+    DeleteObject(b);
+  };
+  Image direct(20, 10);
+  draw(direct.dc());
+  RECT frame = FrameOf(20, 10);
+  HDC mdc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+  draw(mdc);
+  HENHMETAFILE mf = CloseEnhMetaFile(mdc);
+  Image same(20, 10), twice(40, 20);
+  RECT r1{0, 0, 20, 10}, r2{0, 0, 40, 20};
+  ASSERT_TRUE(PlayEnhMetaFile(same.dc(), mf, &r1));
+  ASSERT_TRUE(PlayEnhMetaFile(twice.dc(), mf, &r2));
+  EXPECT_EQ(same.Pixels(), direct.Pixels());
+  EXPECT_EQ(twice.Count(RGB(0, 0, 0)), 4 * direct.Count(RGB(0, 0, 0)));
+  EXPECT_EQ(twice.At(5, 5), RGB(0, 0, 0));
+  EXPECT_EQ(twice.At(21, 5), kWhite);
+  DeleteEnhMetaFile(mf);
+}
+
 TEST(GdiEnhMetafile, UserStylePensKeepTheirDashes) {
   auto draw = [](HDC dc) {
     LOGBRUSH lb{BS_SOLID, RGB(200, 0, 0), 0};
