@@ -364,3 +364,4 @@ int MulDiv(int nNumber, int nNumerator, int nDenominator);
 
 }  // namespace platform::gdi
 #include "platform/gdi/GdiPrint.h"
+#include "platform/gdi/GdiMetafile.h"

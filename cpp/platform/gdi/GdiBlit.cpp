@@ -400,17 +400,20 @@ using namespace detail;
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   DcObj* dc = FindDc(hdc);
   if (!dc || Rop3UsesSource(rop)) return 0;
+  if (dc->meta) return MetaDraw(dc, MetaOp::PatBlt, {x, y, w, h, int(rop)});
   RECT d = LpRectToDp(dc->st, x, y, double(x) + w, double(y) + h);
   return RegionRop3(dc, Rgn(d.left, d.top, d.right, d.bottom), dc->st.brush, rop);
 }
 
 int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  if (DcObj* m = MetaDc(hDC)) return MetaFillRect(m, lprc, hbr);
   BrushObj* b = FindBrush(hbr);
   if (!b) return 0;
   return RectRop3(hDC, lprc, b, PATCOPY);
 }
 
 int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  if (DcObj* m = MetaDc(hDC)) return MetaFrameRect(m, lprc, hbr);
   DcObj* dc = FindDc(hDC);
   BrushObj* b = FindBrush(hbr);
   if (!dc || !b || !lprc || IsRectEmpty(lprc)) return 0;
@@ -424,7 +427,12 @@ int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   return RegionRop3(dc, frame, b, PATCOPY);
 }
 
-BOOL InvertRect(HDC hDC, const RECT* lprc) { return RectRop3(hDC, lprc, nullptr, DSTINVERT); }
+BOOL InvertRect(HDC hDC, const RECT* lprc) {
+  if (DcObj* m = MetaDc(hDC))
+    return lprc && MetaDraw(m, MetaOp::PatBlt, {lprc->left, lprc->top, lprc->right - lprc->left,
+                                                 lprc->bottom - lprc->top, int(DSTINVERT)});
+  return RectRop3(hDC, lprc, nullptr, DSTINVERT);
+}
 
 BOOL DrawFocusRect(HDC hDC, const RECT* lprc) {
   DcObj* dc = FindDc(hDC);
@@ -453,6 +461,9 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
                 int ySrc, int wSrc, int hSrc, DWORD rop) {
   DcObj* ddc = FindDc(hdcDest);
   if (!ddc) return 0;
+  if (ddc->meta)
+    return MetaBlit(ddc, xDest, yDest, wDest, hDest, Rop3UsesSource(rop) ? FindDc(hdcSrc) : nullptr, xSrc,
+                    ySrc, wSrc, hSrc, rop);
   Source src;
   Side s{0, 0, 0, 0};
   if (Rop3UsesSource(rop)) {
@@ -522,10 +533,18 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
                   UINT iUsage, DWORD rop) {
   DcObj* dc = FindDc(hdc);
   if (!dc) return 0;
+  if (dc->meta)
+    return MetaStretchDib(dc, xDest, yDest, DestWidth, DestHeight, xSrc, ySrc, SrcWidth, SrcHeight, lpBits,
+                          lpbmi, iUsage, rop);
   Source src;
   Side s{0, 0, 0, 0};
   DibImage img;
   if (Rop3UsesSource(rop)) {
+    // Source rectangles are held within the device range, so that their sums
+    // never overflow.
+    constexpr int kLimit = 1 << 27;
+    for (int v : {xSrc, ySrc, SrcWidth, SrcHeight})
+      if (v < -kLimit || v > kLimit) return 0;
     if (!DecodeDib(lpbmi, lpBits, iUsage, dc, -1, img)) return 0;
     src.buf = img.Buf();
     // The source rectangle of a bottom-up DIB counts its rows from the bottom.
@@ -569,6 +588,8 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, void* lpvBits, BITM
   BitmapObj* bm = FindBitmap(hbm);
   if (!FindDc(hdc) || !bm || !lpbmi || lpbmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return 0;
   BITMAPINFOHEADER& h = lpbmi->bmiHeader;
+  if (h.biBitCount == 4 || h.biBitCount == 8)
+    return GetDIBitsIndexed(FindDc(hdc), bm, start, cLines, lpvBits, lpbmi);
   if (h.biBitCount == 0) {
     if (lpvBits) return 0;
     h.biWidth = bm->w;
@@ -619,6 +640,9 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, con
                        const BITMAPINFO* pbmi, UINT iUsage) {
   DcObj* dc = hdc ? FindDc(hdc) : nullptr;
   if ((hdc && !dc) || !pbmih || pbmih->biSize < sizeof(BITMAPINFOHEADER)) return nullptr;
+  if ((flInit & CBM_INIT) && pbmi && (pbmi->bmiHeader.biCompression == BI_RLE8 ||
+                                      pbmi->bmiHeader.biCompression == BI_RLE4))
+    return CreateDIBitmapCoded(hdc, pbmih, flInit, pjBits, pbmi, iUsage);
   int w = pbmih->biWidth, h = std::abs(pbmih->biHeight);
   if (w <= 0 || h <= 0) return nullptr;
   bool mono = dc && dc->kind == DcKind::Memory && dc->st.bitmap && dc->st.bitmap->bpp == 1;

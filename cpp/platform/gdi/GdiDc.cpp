@@ -201,6 +201,7 @@ BOOL DeleteDC(HDC hdc) {
   DcObj* dc = FindDc(hdc);
   if (!dc) return 0;
   if (dc->printer) PrinterDcGone(dc);
+  if (dc->meta) MetaDcDeleted(dc);
   if (dc->st.bitmap && dc->st.bitmap->selectedIn == dc) dc->st.bitmap->selectedIn = nullptr;
   for (const DcState& s : dc->saved)
     if (s.bitmap && s.bitmap->selectedIn == dc) s.bitmap->selectedIn = nullptr;
@@ -230,6 +231,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
         s.pen = static_cast<PenObj*>(o);
         Unref(old);
       }
+      if (dc->meta) MetaSelect(dc, o);
       return hOld;
     }
     case OBJ_BRUSH: {
@@ -240,6 +242,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
         s.brush = static_cast<BrushObj*>(o);
         Unref(old);
       }
+      if (dc->meta) MetaSelect(dc, o);
       return hOld;
     }
     case OBJ_FONT: {
@@ -250,6 +253,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
         s.font = static_cast<FontObj*>(o);
         Unref(old);
       }
+      if (dc->meta) MetaSelect(dc, o);
       return hOld;
     }
     case OBJ_BITMAP: {
@@ -281,6 +285,7 @@ int SaveDC(HDC hdc) {
   if (!dc) return 0;
   RefState(dc->st);
   dc->saved.push_back(dc->st);
+  if (dc->meta) MetaNote(dc, MetaOp::SaveDC, {});
   return int(dc->saved.size());
 }
 
@@ -290,6 +295,7 @@ BOOL RestoreDC(HDC hdc, int nSavedDC) {
   int n = int(dc->saved.size());
   int level = nSavedDC < 0 ? n + 1 + nSavedDC : nSavedDC;
   if (level < 1 || level > n) return 0;
+  if (dc->meta) MetaNote(dc, MetaOp::RestoreDC, {nSavedDC});
   // The saved state's references pass to the current state; the states above
   // it and the current one let go of theirs.
   DcState cur = dc->st;
@@ -388,6 +394,7 @@ BOOL GdiFlush() { return 1; }
     if (!dc) return bad;                          \
     Type old = dc->st.field;                      \
     dc->st.field = v;                             \
+    if (dc->meta) MetaNote(dc, MetaOp::Set, {int(v)}); \
     return old;                                   \
   }                                               \
   Type Get(HDC hdc) {                             \
@@ -406,6 +413,7 @@ KALV_GDI_ATTR(UINT, SetTextAlign, GetTextAlign, align, GDI_ERROR)
     if (!dc || v < lo || v > hi) return 0;     \
     int old = dc->st.field;                    \
     dc->st.field = v;                          \
+    if (dc->meta) MetaNote(dc, MetaOp::Set, {v}); \
     return old;                                \
   }                                            \
   int Get(HDC hdc) {                           \
@@ -424,6 +432,7 @@ BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* lppt) {
   if (!dc) return 0;
   if (lppt) *lppt = dc->st.brushOrg;
   dc->st.brushOrg = {x, y};
+  if (dc->meta) MetaNote(dc, MetaOp::SetBrushOrg, {x, y});
   return 1;
 }
 
@@ -441,9 +450,12 @@ int SetMapMode(HDC hdc, int iMode) {
   if (!dc || iMode < MM_TEXT || iMode > MM_ANISOTROPIC) return 0;
   DcState& s = dc->st;
   int old = s.mapMode;
-  if (iMode == old && Scalable(s)) return old;
+  if (iMode == old && Scalable(s)) {
+    if (dc->meta) MetaNote(dc, MetaOp::SetMapMode, {iMode});
+    return old;
+  }
   // Logical units per inch of the fixed modes, at the device's pixels per
-  // inch (96 on the screen).
+  // inch (96 on the screen and on metafile contexts).
   const LONG dpi = GetDeviceCaps(hdc, LOGPIXELSX);
   auto fixed = [&](LONG unitsPerInch) {
     s.winExt = {unitsPerInch, unitsPerInch};
@@ -475,6 +487,7 @@ int SetMapMode(HDC hdc, int iMode) {
   }
   s.mapMode = iMode;
   IsotropicFix(s);
+  if (dc->meta) MetaNote(dc, MetaOp::SetMapMode, {iMode});
   return old;
 }
 
@@ -488,6 +501,7 @@ BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* lppt) {
   if (!dc) return 0;
   if (lppt) *lppt = dc->st.winOrg;
   dc->st.winOrg = {x, y};
+  if (dc->meta) MetaNote(dc, MetaOp::SetWindowOrg, {x, y});
   return 1;
 }
 
@@ -504,6 +518,7 @@ BOOL OffsetWindowOrgEx(HDC hdc, int x, int y, POINT* lppt) {
   if (lppt) *lppt = dc->st.winOrg;
   dc->st.winOrg.x += x;
   dc->st.winOrg.y += y;
+  if (dc->meta) MetaNote(dc, MetaOp::OffsetWindowOrg, {x, y});
   return 1;
 }
 
@@ -512,6 +527,7 @@ BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* lppt) {
   if (!dc) return 0;
   if (lppt) *lppt = dc->st.vpOrg;
   dc->st.vpOrg = {x, y};
+  if (dc->meta) MetaNote(dc, MetaOp::SetViewportOrg, {x, y});
   return 1;
 }
 
@@ -528,6 +544,7 @@ BOOL OffsetViewportOrgEx(HDC hdc, int x, int y, POINT* lppt) {
   if (lppt) *lppt = dc->st.vpOrg;
   dc->st.vpOrg.x += x;
   dc->st.vpOrg.y += y;
+  if (dc->meta) MetaNote(dc, MetaOp::OffsetViewportOrg, {x, y});
   return 1;
 }
 
@@ -535,6 +552,8 @@ BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* lpsz) {
   DcObj* dc = FindDc(hdc);
   if (!dc) return 0;
   if (lpsz) *lpsz = dc->st.winExt;
+  // A metafile keeps the call whatever the mode: it may be played in another.
+  if (dc->meta) MetaNote(dc, MetaOp::SetWindowExt, {x, y});
   if (!Scalable(dc->st)) return 1;
   if (x == 0 || y == 0) return 0;
   dc->st.winExt = {x, y};
@@ -553,6 +572,8 @@ BOOL ScaleWindowExtEx(HDC hdc, int xn, int xd, int yn, int yd, SIZE* lpsz) {
   DcObj* dc = FindDc(hdc);
   if (!dc) return 0;
   if (lpsz) *lpsz = dc->st.winExt;
+  // A metafile keeps the call whatever the mode: it may be played in another.
+  if (dc->meta) MetaNote(dc, MetaOp::ScaleWindowExt, {xn, xd, yn, yd});
   if (!Scalable(dc->st)) return 1;
   if (xd == 0 || yd == 0) return 0;
   LONG cx = LONG(int64_t(dc->st.winExt.cx) * xn / xd);
@@ -567,6 +588,8 @@ BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* lpsz) {
   DcObj* dc = FindDc(hdc);
   if (!dc) return 0;
   if (lpsz) *lpsz = dc->st.vpExt;
+  // A metafile keeps the call whatever the mode: it may be played in another.
+  if (dc->meta) MetaNote(dc, MetaOp::SetViewportExt, {x, y});
   if (!Scalable(dc->st)) return 1;
   if (x == 0 || y == 0) return 0;
   dc->st.vpExt = {x, y};
@@ -585,6 +608,8 @@ BOOL ScaleViewportExtEx(HDC hdc, int xn, int xd, int yn, int yd, SIZE* lpsz) {
   DcObj* dc = FindDc(hdc);
   if (!dc) return 0;
   if (lpsz) *lpsz = dc->st.vpExt;
+  // A metafile keeps the call whatever the mode: it may be played in another.
+  if (dc->meta) MetaNote(dc, MetaOp::ScaleViewportExt, {xn, xd, yn, yd});
   if (!Scalable(dc->st)) return 1;
   if (xd == 0 || yd == 0) return 0;
   LONG cx = LONG(int64_t(dc->st.vpExt.cx) * xn / xd);

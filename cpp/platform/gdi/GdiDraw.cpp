@@ -455,6 +455,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINT* lppt) {
   if (!dc) return 0;
   if (lppt) *lppt = dc->st.cur;
   dc->st.cur = {x, y};
+  if (dc->meta) MetaNote(dc, MetaOp::MoveTo, {x, y});
   return 1;
 }
 
@@ -468,6 +469,7 @@ BOOL GetCurrentPositionEx(HDC hdc, POINT* lppt) {
 BOOL LineTo(HDC hdc, int x, int y) {
   DcObj* dc = FindDc(hdc);
   if (!dc) return 0;
+  if (dc->meta) return MetaDraw(dc, MetaOp::LineTo, {x, y});
   Draw d;
   POINT from = dc->st.cur;
   dc->st.cur = {x, y};
@@ -477,6 +479,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 }
 
 BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
+  if (DcObj* m = MetaDc(hdc)) return MetaPoints(m, MetaOp::Polyline, apt, cpt);
   Draw d;
   if (!Begin(hdc, d) || !apt || cpt < 2) return 0;
   std::vector<PtD> pts;
@@ -486,6 +489,7 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
 }
 
 BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
+  if (DcObj* m = MetaDc(hdc)) return MetaPoints(m, MetaOp::Polygon, apt, cpt);
   Draw d;
   if (!Begin(hdc, d) || !apt || cpt < 2) return 0;
   std::vector<PtD> pts;
@@ -496,6 +500,7 @@ BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  if (DcObj* m = MetaDc(hdc)) return MetaDraw(m, MetaOp::Rectangle, {left, top, right, bottom});
   Draw d;
   if (!Begin(hdc, d)) return 0;
   RECT r = LpRectToDp(d.dc->st, left, top, right, bottom);
@@ -508,6 +513,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+  if (DcObj* m = MetaDc(hdc)) return MetaDraw(m, MetaOp::Ellipse, {left, top, right, bottom});
   Draw d;
   if (!Begin(hdc, d)) return 0;
   const RECT box = LpRectToDp(d.dc->st, left, top, right, bottom);
@@ -524,15 +530,18 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  if (DcObj* m = MetaDc(hdc)) return MetaDraw(m, MetaOp::Arc, {x1, y1, x2, y2, x3, y3, x4, y4});
   return ArcShape(hdc, ArcKind::Arc, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 BOOL Chord(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  if (DcObj* m = MetaDc(hdc)) return MetaDraw(m, MetaOp::Chord, {x1, y1, x2, y2, x3, y3, x4, y4});
   return ArcShape(hdc, ArcKind::Chord, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 namespace {
 COLORREF PixelSet(HDC hdc, int x, int y, COLORREF color) {
+  if (DcObj* m = MetaDc(hdc)) return MetaDraw(m, MetaOp::SetPixel, {x, y, int(color)}) ? color : CLR_INVALID;
   Draw d;
   if (!Begin(hdc, d)) return CLR_INVALID;
   POINT p = LpToDp(d.dc->st, x, y);

@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <initializer_list>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -236,9 +238,11 @@ struct DcState {
   std::optional<Rgn> clip;  // device coordinates
 };
 
-enum class DcKind { Memory, Surface, Info, Printer };
+// Metafile: a context without pixels whose calls are written as records.
+enum class DcKind { Memory, Surface, Info, Printer, Metafile };
 
 struct PrinterDc;  // GdiPrintInternal.h
+struct MetaRec;    // GdiMetafileRec.h
 
 struct DcObj : Object {
   DcKind kind = DcKind::Memory;
@@ -247,6 +251,7 @@ struct DcObj : Object {
   BitmapObj* target = nullptr;  // Surface, Printer: the bitmap drawn into
   RECT area{0, 0, 0, 0};        // Surface, Printer: the area of the target
   std::shared_ptr<PrinterDc> printer;  // printer contexts and their information contexts
+  std::shared_ptr<MetaRec> meta;  // Metafile: the recorder
 };
 
 // The object table. Lookups give null for unknown, deleted or other kinds.
@@ -402,5 +407,53 @@ void ThinLine(std::vector<Px>& out, const pixman_box32_t& box, int x1, int y1, i
 // for it; without, every pixel must be listed once.
 void CompositePixels(const Target& t, std::vector<Px>& px, const Paint& p1, const Paint& p2, int rop2,
                      bool bMayRepeat);
+
+// ---- metafile recording (GdiMetafileRec.cpp) ------------------------------
+
+// The calls of a metafile context that take only numbers. State calls are
+// noted after the context's state changed; drawing calls are recorded in
+// place of drawing.
+enum class MetaOp {
+  SetTextColor, SetBkColor, SetBkMode, SetTextAlign, SetROP2, SetPolyFillMode, SetStretchBltMode,
+  SetMapMode, SetWindowOrg, SetWindowExt, SetViewportOrg, SetViewportExt, OffsetWindowOrg,
+  OffsetViewportOrg, ScaleWindowExt, ScaleViewportExt, SetBrushOrg, SaveDC, RestoreDC,
+  IntersectClipRect, ExcludeClipRect,
+  MoveTo, LineTo, Rectangle, Ellipse, Arc, Chord, SetPixel, PatBlt, Polyline, Polygon
+};
+// The metafile context of a handle, or null.
+inline DcObj* MetaDc(const void* hdc) {
+  DcObj* dc = FindDc(static_cast<HDC>(const_cast<void*>(hdc)));
+  return dc && dc->meta ? dc : nullptr;
+}
+void MetaNote(DcObj* dc, MetaOp op, std::initializer_list<int> a);
+BOOL MetaDraw(DcObj* dc, MetaOp op, std::initializer_list<int> a);
+BOOL MetaPoints(DcObj* dc, MetaOp op, const POINT* pt, int n);
+// After an object was selected into the context.
+void MetaSelect(DcObj* dc, Object* o);
+// Before an object is deleted: every recorder that wrote it writes its
+// deletion.
+void MetaDeleting(Object* o);
+BOOL MetaText(DcObj* dc, int x, int y, UINT options, const RECT* rc, std::u16string_view text,
+              const INT* dx);
+BOOL MetaBlit(DcObj* dc, int xd, int yd, int wd, int hd, DcObj* src, int xs, int ys, int ws, int hs,
+              DWORD rop);
+int MetaStretchDib(DcObj* dc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs,
+                   const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop);
+BOOL MetaFillRect(DcObj* dc, const RECT* rc, HBRUSH hbr);
+BOOL MetaFrameRect(DcObj* dc, const RECT* rc, HBRUSH hbr);
+// A clip region (device coordinates; null: none) combined by the mode. The
+// old layout keeps clip rectangles only: it writes nothing.
+void MetaClipRgn(DcObj* dc, const Rgn* rgn, int mode);
+// A metafile context deleted without being closed: its records are dropped.
+void MetaDcDeleted(DcObj* dc);
+
+// ---- DIBs of palette indices (GdiDib.cpp) ----------------------------------
+
+// GetDIBits for 4 and 8 bits per pixel, plain or run-length coded, through
+// the context's palette.
+int GetDIBitsIndexed(DcObj* dc, BitmapObj* bm, UINT start, UINT cLines, void* lpvBits, BITMAPINFO* lpbmi);
+// CreateDIBitmap of run-length coded bits (the image size bounds the codes).
+HBITMAP CreateDIBitmapCoded(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
+                            const BITMAPINFO* pbmi, UINT iUsage);
 
 }  // namespace platform::gdi::detail

@@ -121,7 +121,10 @@ Object* Find(const void* h) {
 
 DcObj* FindDc(HDC hdc) {
   Object* o = Find(hdc);
-  return (o && (o->type == OBJ_DC || o->type == OBJ_MEMDC)) ? static_cast<DcObj*>(o) : nullptr;
+  return (o && (o->type == OBJ_DC || o->type == OBJ_MEMDC || o->type == OBJ_METADC ||
+                o->type == OBJ_ENHMETADC))
+             ? static_cast<DcObj*>(o)
+             : nullptr;
 }
 PenObj* FindPen(const void* h) {
   Object* o = Find(h);
@@ -202,8 +205,10 @@ HGDIOBJ GetStockObject(int iObject) { return HandleOf<HGDIOBJ>(StockObject(iObje
 BOOL DeleteObject(HGDIOBJ hObject) {
   Object* o = Find(hObject);
   if (!o || o->deleted) return 0;
-  if (o->type == OBJ_DC || o->type == OBJ_MEMDC) return 0;
+  if (o->type == OBJ_DC || o->type == OBJ_MEMDC || o->type == OBJ_METADC || o->type == OBJ_ENHMETADC)
+    return 0;
   if (o->stock) return 1;
+  MetaDeleting(o);
   if (o->type == OBJ_BITMAP) {
     auto* b = static_cast<BitmapObj*>(o);
     if (b->selectedIn || b->surfaceDcs > 0 || b->refs > 0) return 0;

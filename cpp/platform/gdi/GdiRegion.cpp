@@ -128,11 +128,13 @@ int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode) {
   if (!dc || mode < RGN_AND || mode > RGN_COPY) return ERROR;
   if (!hrgn) {
     if (mode != RGN_COPY) return ERROR;
+    if (dc->meta) MetaClipRgn(dc, nullptr, mode);
     dc->st.clip.reset();
     return SIMPLEREGION;
   }
   RegionObj* r = FindRegion(hrgn);
   if (!r) return ERROR;
+  if (dc->meta) MetaClipRgn(dc, &r->rgn, mode);
   if (mode == RGN_COPY) return SetClip(dc, r->rgn);
   Rgn cur = ClipOrArea(dc);
   switch (mode) {
@@ -168,6 +170,7 @@ int GetClipRgn(HDC hdc, HRGN hrgn) {
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
   DcObj* dc = FindDc(hdc);
   if (!dc) return ERROR;
+  if (dc->meta) MetaNote(dc, MetaOp::IntersectClipRect, {left, top, right, bottom});
   RECT d = LpRectToDp(dc->st, left, top, right, bottom);
   Rgn cur = ClipOrArea(dc);
   cur.Intersect(Rgn(d.left, d.top, d.right, d.bottom));
@@ -177,6 +180,7 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
   DcObj* dc = FindDc(hdc);
   if (!dc) return ERROR;
+  if (dc->meta) MetaNote(dc, MetaOp::ExcludeClipRect, {left, top, right, bottom});
   RECT d = LpRectToDp(dc->st, left, top, right, bottom);
   Rgn cur = ClipOrArea(dc);
   cur.Subtract(Rgn(d.left, d.top, d.right, d.bottom));

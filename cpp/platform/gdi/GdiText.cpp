@@ -170,12 +170,34 @@ PtD DevPoint(const DcState& s, int x, int y) {
   return {double(p.x), double(p.y)};
 }
 
+// Shaped cells written to a metafile context as text with advances (tabs
+// and other cells without ink as blanks), its reference point at the
+// logical point (x, y) by the alignment align.
+BOOL MetaCells(DcObj* dc, double x, double y, UINT align, UINT options, const RECT* lprect,
+               std::u16string_view text, const std::vector<Cell>& cells, double sx) {
+  std::u16string t(text.substr(0, std::min(text.size(), cells.size())));
+  std::vector<INT> dx(t.size());
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (!cells[i].ink || cells[i].tab) t[i] = u' ';
+    dx[i] = INT(std::lround(cells[i].adv / sx));
+  }
+  const UINT old = dc->st.align;
+  if (old != align) MetaNote(dc, MetaOp::SetTextAlign, {int(align)});
+  BOOL ok = MetaText(dc, int(std::lround(x)), int(std::lround(y)), options, lprect, t, dx.data());
+  if (old != align) MetaNote(dc, MetaOp::SetTextAlign, {int(old)});
+  return ok;
+}
+
 // Text output at a reference point by the context's alignment: the
 // common part of the output calls.
 BOOL Output(HDC hdc, int x, int y, UINT options, const RECT* lprect, std::u16string_view text,
             std::vector<Cell>* pre, const INT* lpDx) {
   DcObj* dc = FindDc(hdc);
   Target t;
+  if (dc && dc->meta) {
+    if (!pre) return MetaText(dc, x, y, options, lprect, text, lpDx);
+    return MetaCells(dc, x, y, dc->st.align, options, lprect, text, *pre, ScaleX(dc->st));
+  }
   if (!dc || !TargetOf(dc, t)) return 0;
   const DcState& s = dc->st;
   RECT rDev{};
@@ -478,6 +500,25 @@ int DrawTextA(HDC hdc, const char* lpchText, int cchText, RECT* lprc, UINT forma
     const int sgnY = double(s.vpExt.cy) / double(s.winExt.cy) < 0 ? -1 : 1;
     lprc->right = lprc->left + sgnX * LONG(std::lround(widest / f.sx));
     lprc->bottom = lprc->top + sgnY * height;
+    return result;
+  }
+  if (dc->meta) {
+    // Each line as text of its own, placed by its top left corner.
+    RECT clip = *lprc;
+    for (size_t k = 0; k < lines.size(); ++k) {
+      const Line& ln = lines[k];
+      const int w = int(std::lround(ln.width));
+      double x = rd.left;
+      if (format & DT_CENTER)
+        x = rd.left + (rd.right - rd.left - w) / 2;
+      else if (format & DT_RIGHT)
+        x = rd.right - w;
+      const double y = top + double(k) * lineH;
+      POINT lp = DpToLp(s, int(std::lround(x)), int(std::lround(y)));
+      if (!MetaCells(dc, lp.x, lp.y, TA_LEFT | TA_TOP, (format & DT_NOCLIP) ? 0 : ETO_CLIPPED,
+                     (format & DT_NOCLIP) ? nullptr : &clip, ln.text, ln.cells, f.sx))
+        return 0;
+    }
     return result;
   }
   Target t;

@@ -21,7 +21,7 @@ namespace platform::gui {
 namespace {
 
 ClipMetafileFuncs& Funcs() {
-  static ClipMetafileFuncs f;
+  static ClipMetafileFuncs f = ClipMetafileFuncsOfLayer();
   return f;
 }
 
@@ -181,6 +181,62 @@ bool ReadPict(HANDLE h, METAFILEPICT& mp) {
 }  // namespace
 
 void ClipMetafileFuncsSet(const ClipMetafileFuncs& funcs) { Funcs() = funcs; }
+
+namespace {
+
+SIZE EmfSize(gdi::HENHMETAFILE h) {
+  gdi::ENHMETAHEADER hd{};
+  if (!h || !gdi::GetEnhMetaFileHeader(h, sizeof hd, &hd)) return SIZE{0, 0};
+  return SIZE{hd.rclBounds.right - hd.rclBounds.left + 1, hd.rclBounds.bottom - hd.rclBounds.top + 1};
+}
+
+std::vector<uint8_t> WmfBits(HANDLE h) {
+  auto* hmf = static_cast<gdi::HMETAFILE>(h);
+  std::vector<uint8_t> b(gdi::GetMetaFileBitsEx(hmf, 0, nullptr));
+  if (!b.empty() && gdi::GetMetaFileBitsEx(hmf, UINT(b.size()), b.data()) != b.size()) b.clear();
+  return b;
+}
+
+// An old-style metafile is measured and played as the enhanced picture of
+// its records.
+template <class F>
+auto AsEnhanced(HANDLE h, F f) {
+  const std::vector<uint8_t> b = WmfBits(h);
+  gdi::HENHMETAFILE e = b.empty() ? nullptr : gdi::SetWinMetaFileBits(UINT(b.size()), b.data(), nullptr, nullptr);
+  auto r = f(e);
+  if (e) gdi::DeleteEnhMetaFile(e);
+  return r;
+}
+
+}  // namespace
+
+ClipMetafileFuncs ClipMetafileFuncsOfLayer() {
+  ClipMetafileFuncs f;
+  f.emfBits = [](HANDLE h) {
+    auto* e = static_cast<gdi::HENHMETAFILE>(h);
+    std::vector<uint8_t> b(gdi::GetEnhMetaFileBits(e, 0, nullptr));
+    if (!b.empty() && gdi::GetEnhMetaFileBits(e, UINT(b.size()), b.data()) != b.size()) b.clear();
+    return b;
+  };
+  f.emfFromBits = [](const uint8_t* p, size_t cb) -> HANDLE {
+    return cb > UINT32_MAX ? nullptr : gdi::SetEnhMetaFileBits(UINT(cb), p);
+  };
+  f.emfDelete = [](HANDLE h) { return gdi::DeleteEnhMetaFile(static_cast<gdi::HENHMETAFILE>(h)); };
+  f.emfSize = [](HANDLE h) { return EmfSize(static_cast<gdi::HENHMETAFILE>(h)); };
+  f.emfPlay = [](HDC dc, HANDLE h, const RECT* r) {
+    return gdi::PlayEnhMetaFile(dc, static_cast<gdi::HENHMETAFILE>(h), r);
+  };
+  f.wmfBits = WmfBits;
+  f.wmfFromBits = [](const uint8_t* p, size_t cb) -> HANDLE {
+    return cb > UINT32_MAX ? nullptr : gdi::SetMetaFileBitsEx(UINT(cb), p);
+  };
+  f.wmfDelete = [](HANDLE h) { return gdi::DeleteMetaFile(static_cast<gdi::HMETAFILE>(h)); };
+  f.wmfSize = [](HANDLE h) { return AsEnhanced(h, [](gdi::HENHMETAFILE e) { return EmfSize(e); }); };
+  f.wmfPlay = [](HDC dc, HANDLE h, const RECT* r) {
+    return AsEnhanced(h, [&](gdi::HENHMETAFILE e) { return e ? gdi::PlayEnhMetaFile(dc, e, r) : BOOL(0); });
+  };
+  return f;
+}
 
 namespace detail {
 

@@ -6,8 +6,8 @@
 //   formats (opaque, 32 bits per pixel, at most 16384 pixels a side);
 // - CF_ENHMETAFILE (a metafile handle) as "image/x-emf" and CF_METAFILEPICT
 //   (a global block holding a METAFILEPICT) as "image/x-wmf", each with a PNG
-//   rendering. The metafile formats reach the system only once the metafile
-//   functions are set; until then they stay inside the program.
+//   rendering, through the metafile functions (those of the drawing layer
+//   unless others are set; with none, metafiles stay inside the program).
 // The clipboard owns what it is given: bitmaps are deleted, metafiles deleted
 // through the metafile functions, blocks freed when the clipboard is emptied.
 #pragma once
@@ -46,5 +46,7 @@ struct ClipMetafileFuncs {
   BOOL (*wmfPlay)(HDC hdc, HANDLE hmf, const RECT* prc) = nullptr;
 };
 void ClipMetafileFuncsSet(const ClipMetafileFuncs& funcs);
+// The metafile functions of the drawing layer (the clipboard's default).
+ClipMetafileFuncs ClipMetafileFuncsOfLayer();
 
 }  // namespace platform::gui

@@ -203,4 +203,65 @@ TEST_F(GuiClipFormats, MetafilesTravelAsTheirBytesWithAPngRendering) {
 }
 
 }  // namespace
+TEST_F(GuiClipFormats, MetafilesOfTheDrawingLayerRoundTrip) {
+  ClipMetafileFuncsSet(ClipMetafileFuncsOfLayer());
+  HWND h = Top(0, 0, 50, 50);
+  // A red square recorded in both layouts.
+  auto draw = [](HDC dc) {
+    HBRUSH b = gdi::CreateSolidBrush(gdi::RGB(255, 0, 0));
+    RECT r{0, 0, 20, 10};
+    gdi::FillRect(dc, &r, b);
+    gdi::DeleteObject(b);
+  };
+  HDC e = gdi::CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+  draw(e);
+  gdi::HENHMETAFILE emf = gdi::CloseEnhMetaFile(e);
+  HDC w = gdi::CreateMetaFileA(nullptr);
+  draw(w);
+  gdi::HMETAFILE wmf = gdi::CloseMetaFile(w);
+  ASSERT_NE(emf, nullptr);
+  ASSERT_NE(wmf, nullptr);
+  const std::vector<uint8_t> emfBits = ClipMetafileFuncsOfLayer().emfBits(emf);
+  const std::vector<uint8_t> wmfBits = ClipMetafileFuncsOfLayer().wmfBits(wmf);
+  ASSERT_FALSE(emfBits.empty());
+  ASSERT_FALSE(wmfBits.empty());
+
+  ASSERT_TRUE(OpenClipboard(h));
+  ASSERT_TRUE(EmptyClipboard());
+  SetClipboardData(CF_ENHMETAFILE, emf);
+  CloseClipboard();
+  const QMimeData* md = QGuiApplication::clipboard()->mimeData();
+  EXPECT_EQ(md->data("image/x-emf"),
+            QByteArray(reinterpret_cast<const char*>(emfBits.data()), qsizetype(emfBits.size())));
+  QImage png = QImage::fromData(md->data("image/png"));
+  ASSERT_FALSE(png.isNull());
+  EXPECT_EQ(png.pixel(2, 2) & 0xFFFFFF, 0xFF0000u);
+
+  METAFILEPICT mp{gdi::MM_TEXT, 0, 0, wmf};
+  ASSERT_TRUE(OpenClipboard(h));
+  ASSERT_TRUE(EmptyClipboard());
+  SetClipboardData(CF_METAFILEPICT, Block(&mp, sizeof mp));
+  CloseClipboard();
+  md = QGuiApplication::clipboard()->mimeData();
+  EXPECT_EQ(md->data("image/x-wmf"),
+            QByteArray(reinterpret_cast<const char*>(wmfBits.data()), qsizetype(wmfBits.size())));
+  png = QImage::fromData(md->data("image/png"));
+  ASSERT_FALSE(png.isNull());
+  EXPECT_EQ(png.pixel(2, 2) & 0xFFFFFF, 0xFF0000u);
+
+  // Bytes from another program become a metafile of ours; damaged ones none.
+  Foreign("image/x-emf", QByteArray(reinterpret_cast<const char*>(emfBits.data()), qsizetype(emfBits.size())));
+  ASSERT_TRUE(OpenClipboard(h));
+  HANDLE got = GetClipboardData(CF_ENHMETAFILE);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(ClipMetafileFuncsOfLayer().emfBits(got), emfBits);
+  EmptyClipboard();
+  CloseClipboard();
+  Foreign("image/x-emf", QByteArray("\x01\x00\x00\x00\xEE", 5));
+  ASSERT_TRUE(OpenClipboard(h));
+  EXPECT_EQ(GetClipboardData(CF_ENHMETAFILE), nullptr);
+  EmptyClipboard();
+  CloseClipboard();
+}
+
 }  // namespace platform::gui::test
