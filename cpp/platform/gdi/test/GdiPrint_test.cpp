@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,13 +57,44 @@ struct PdfPages {
   int count = 0;
   std::vector<std::pair<double, double>> sizes;
 };
+// The PDF's tokens, split at white space and at the delimiters the scans
+// below need ("/", "[", "]").
+std::vector<std::string> PdfTokens(const std::string& pdf) {
+  std::vector<std::string> v;
+  std::string cur;
+  auto flush = [&] {
+    if (!cur.empty()) v.push_back(cur);
+    cur.clear();
+  };
+  for (char c : pdf) {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      flush();
+    } else if (c == '/' || c == '[' || c == ']' || c == '<' || c == '>') {
+      flush();
+      cur = c;
+      if (c != '/') flush();
+    } else {
+      cur += c;
+    }
+  }
+  flush();
+  return v;
+}
+
+// How often a name follows another one ("/Type /Page", "/Subtype /Image").
+int PdfNamePairs(const std::vector<std::string>& t, const char* pcKey, const char* pcValue) {
+  int n = 0;
+  for (size_t i = 0; i + 1 < t.size(); ++i) n += t[i] == pcKey && t[i + 1] == pcValue;
+  return n;
+}
+
 PdfPages ParsePdf(const std::string& pdf) {
   PdfPages out;
-  std::regex page(R"(/Type\s*/Page\b[^s])");
-  out.count = int(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
-  std::regex box(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])");
-  for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), box); it != std::sregex_iterator(); ++it)
-    out.sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+  const std::vector<std::string> t = PdfTokens(pdf);
+  out.count = PdfNamePairs(t, "/Type", "/Page");
+  for (size_t i = 0; i + 6 < t.size(); ++i)
+    if (t[i] == "/MediaBox" && t[i + 1] == "[" && t[i + 2] == "0" && t[i + 3] == "0" && t[i + 6] == "]")
+      out.sizes.emplace_back(std::stod(t[i + 4]), std::stod(t[i + 5]));
   return out;
 }
 
@@ -443,10 +473,7 @@ TEST_F(GdiPrint, CopiesAndPagesGiveSheetsOfTheAskedPaper) {
     PdfPages pages = ParsePdf(pdf);
     EXPECT_EQ(pages.count, r.copies * r.pagesDrawn) << r.what;
     // Each page drawn is one image in the document, however many copies.
-    std::regex image(R"(/Subtype\s*/Image)");
-    EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), image), std::sregex_iterator()),
-              r.pagesDrawn)
-        << r.what;
+    EXPECT_EQ(PdfNamePairs(PdfTokens(pdf), "/Subtype", "/Image"), r.pagesDrawn) << r.what;
     ASSERT_FALSE(pages.sizes.empty()) << r.what;
     for (auto [w, h] : pages.sizes) {
       EXPECT_NEAR(w, r.w, 0.01) << r.what;
