@@ -1,0 +1,118 @@
+// Stored forms of the 2D point and curve elements: every class read back
+// equal from the text and the binary object stream, with its storable
+// attributes and without the others; the straight's older record.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kernel/syskernel/xobject/XAStream.h"
+#include "opengine/opengine/XAttStoreProps.h"
+#include "opengine/opengine/XOpCirSeg2.h"
+#include "opengine/opengine/XOpEllSeg2.h"
+#include "opengine/opengine/XOpPoint2.h"
+#include "opengine/opengine/XOpSkB2.h"
+#include "opengine/opengine/XOpStraSeg2.h"
+#include "opengine/opengine/XOpStraight2.h"
+#include "opengine/opengine/test/CurveTestSupport.h"
+
+namespace {
+
+using optest::CurvePicture;
+
+// A text object stream over a string.
+class TextStream : public XAStream {
+ public:
+  std::string s;
+  size_t nPos = 0;
+  void Flush() override {}
+  void PutChar(char c) override { s += c; }
+  void Write(const void* p, uint32_t n) override { s.append(static_cast<const char*>(p), n); }
+  char GetChar() override { return nPos < s.size() ? s[nPos++] : char(26); }
+  uint64_t w8RemainingInput() override { return s.size() - nPos; }
+  using XAStream::Write;
+};
+using optest::CurveSamples;
+
+class CurveStoredTest : public CurveModelTest {
+ protected:
+  void TearDown() override {
+    for (XObject* p : vKeep) DeleteIfAllowed(p);
+    CurveModelTest::TearDown();
+  }
+  template <class T>
+  T* Keep(T* p) {
+    vKeep.push_back(p);
+    return p;
+  }
+  std::vector<XObject*> vKeep;
+};
+
+// The attributes of exactly that class.
+int AttCount(XOpObject* p, const XClass* pCls) {
+  int i = 0;
+  for (XAttribute* a = p->pAttFirst(); a; a = a->pNext()) i += a->pClassOf() == pCls;
+  return i;
+}
+
+TEST_F(CurveStoredTest, EveryElementReadsBackEqualFromBothForms) {
+  for (const optest::CurveSample& s : CurveSamples()) {
+    SCOPED_TRACE(s.pcName);
+    // A free element with one storable attribute and one that has no
+    // readers (left out of the count).
+    XOpElement2* p = Keep(s.fnMake(pSkB));
+    auto* pMarker = new XAttStoreProps(7);
+    pMarker->OwnerSet(p);
+    p->AddAtt(pMarker);
+    optest::Grf(p, "display");
+    p->iStyleSet(3);
+    const std::string sPicture = CurvePicture(p);
+
+    const std::string sText = optest::TextOf(p);
+    auto* pText = Keep(dynamic_cast<XOpElement2*>(optest::FromText(sText)));
+    ASSERT_NE(pText, nullptr);
+    auto* pBinary = Keep(dynamic_cast<XOpElement2*>(optest::FromBinary(optest::BinaryOf(p))));
+    ASSERT_NE(pBinary, nullptr);
+    for (XOpElement2* q : {pText, pBinary}) {
+      EXPECT_EQ(q->pClassOf(), p->pClassOf());
+      EXPECT_EQ(CurvePicture(q), sPicture);
+      EXPECT_EQ(q->iStyleGet(), 3);
+      ASSERT_EQ(AttCount(q, XAttStoreProps::ClassObj()), 1);
+      EXPECT_EQ(AttCount(q, OpTstGrf::ClassObj()), 0);
+      for (XAttribute* a = q->pAttFirst(); a; a = a->pNext())
+        if (a->pClassOf() == XAttStoreProps::ClassObj()) EXPECT_EQ(a->pOwner(), q);
+    }
+    // Written again, the element read gives the same text.
+    EXPECT_EQ(optest::TextOf(pText), sText);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+// Version 1 of the straight kept one more integer after the direction; the
+// reader drops it and the next record reads as it should.
+TEST_F(CurveStoredTest, OlderStraightRecordIsRead) {
+  auto* pLine = Keep(new XOpStraight2(pSkB, Position2(1.5, -2.0), Vector2(0.0, 3.0), nullptr));
+  auto* pPoint = Keep(new XOpPoint2(pSkB, Position2(8.0, 9.0), nullptr));
+  TextStream st;
+  st.StoreObject(pLine);
+  const size_t wLineEnd = st.s.size();
+  st.StoreObject(pPoint);
+  std::string s = st.s;
+  // The record's class line, then the direction as the last line of it.
+  const size_t wClass = s.find("XOpStraight2 2\n");
+  ASSERT_NE(wClass, std::string::npos);
+  s.replace(wClass, 15, "XOpStraight2 1\n");
+  s.insert(wLineEnd, "17\n");
+  TextStream in;
+  in.s = s;
+  auto* pOld = Keep(dynamic_cast<XOpStraight2*>(in.ReadObj(nullptr)));
+  auto* pNext = Keep(dynamic_cast<XOpPoint2*>(in.ReadObj(nullptr)));
+  ASSERT_NE(pOld, nullptr);
+  ASSERT_NE(pNext, nullptr);
+  EXPECT_EQ(CurvePicture(pOld), CurvePicture(pLine));
+  EXPECT_EQ(CurvePicture(pNext), CurvePicture(pPoint));
+  EXPECT_TRUE(Reports().empty());
+}
+
+}  // namespace
