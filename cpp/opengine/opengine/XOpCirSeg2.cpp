@@ -34,6 +34,10 @@ const XLCircle2* pCircleOf(const XGeoCurveSeg2& rGeometry) {
 
 }  // namespace
 
+XOpCirSeg2::AutomationHooks& XOpCirSeg2::rAutomationHooks() {
+  static AutomationHooks s_hooks;
+  return s_hooks;
+}
 // ---------------------------------------------------------------- construction
 
 XOpCirSeg2::XOpCirSeg2(XOpSkB2* pSkB, const Position2& sCentre, double dRadius, const Angle& sStart,

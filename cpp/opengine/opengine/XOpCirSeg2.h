@@ -116,6 +116,10 @@ class XOpCirSeg2 : public XOpCurveSeg2 {
   static XOpCurveSeg2* pElementOfGeometry(XOpSkB2* pTarget, const XGeoCurveSeg2& rGeometry, XLayer* pLayer,
                                           const char* pcBadType);
 
+  // The automation hook pair of this class.
+  static AutomationHooks& rAutomationHooks();
+  AutomationHooks& rClassAutomationHooks() const override { return rAutomationHooks(); }
+
   static constexpr const char* PC_MODULE = "cpp\\opengine\\opengine\\src\\XOpCirSeg2";
 
  private:

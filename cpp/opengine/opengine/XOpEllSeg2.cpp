@@ -40,6 +40,10 @@ const XLEllipse2* pEllipseOf(const XGeoCurveSeg2& rGeometry) {
 
 }  // namespace
 
+XOpEllSeg2::AutomationHooks& XOpEllSeg2::rAutomationHooks() {
+  static AutomationHooks s_hooks;
+  return s_hooks;
+}
 // ---------------------------------------------------------------- construction
 
 XOpEllSeg2::XOpEllSeg2(XOpSkB2* pSkB, const XGeoCurveSeg2& rGeometry, const Angle& sAngleHoriz, const Angle& sStart,

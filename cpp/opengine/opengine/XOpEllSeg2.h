@@ -106,6 +106,10 @@ class XOpEllSeg2 : public XOpCurveSeg2 {
   static bool TransformValues(EllSegState& rValues, const XTransform2& rTransform, const Position2& sGeoStart,
                               const Position2& sGeoEnd, int32_t eArcType);
 
+  // The automation hook pair of this class.
+  static AutomationHooks& rAutomationHooks();
+  AutomationHooks& rClassAutomationHooks() const override { return rAutomationHooks(); }
+
   static constexpr const char* PC_MODULE = "cpp\\opengine\\opengine\\src\\XOpEllSeg2";
 
  private:

@@ -22,6 +22,10 @@ XPoint2* pNewPoint(XOpSkB2* pSkB, const Position2& sPos2) {
 
 }  // namespace
 
+XOpPoint2::AutomationHooks& XOpPoint2::rAutomationHooks() {
+  static AutomationHooks s_hooks;
+  return s_hooks;
+}
 // ---------------------------------------------------------------- construction
 
 XOpPoint2::XOpPoint2(XOpSkB2* pSkB, const Position2& sPos2, XLayer* pLayer, XClass* pCls)

@@ -77,6 +77,10 @@ class XOpPoint2 : public XOpElement2 {
   Position2 sPos2() const;
   XOpPoint2* pBackup() const { return static_cast<XOpPoint2*>(_pBackup); }
 
+  // The automation hook pair of this class.
+  static AutomationHooks& rAutomationHooks();
+  AutomationHooks& rClassAutomationHooks() const override { return rAutomationHooks(); }
+
   static constexpr const char* PC_MODULE = "cpp\\opengine\\opengine\\src\\XOpPoint2";
 
  private:

@@ -37,6 +37,10 @@ XGeoCurveSeg2* pNewSegmentOnInterval(XOpSkB2* pSkB, XLStraight2* pCarrier, doubl
 
 }  // namespace
 
+XOpStraSeg2::AutomationHooks& XOpStraSeg2::rAutomationHooks() {
+  static AutomationHooks s_hooks;
+  return s_hooks;
+}
 // ---------------------------------------------------------------- construction
 
 XOpStraSeg2::XOpStraSeg2(XOpSkB2* pSkB, const Position2& sStart, const Position2& sEnd, XLayer* pLayer,

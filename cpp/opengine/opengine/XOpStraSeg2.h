@@ -84,6 +84,10 @@ class XOpStraSeg2 : public XOpCurveSeg2 {
   // attributes draw segments in motion with it); 0.
   static int TransformPositions(const XTransform2& rTransform, Position2& rStart, Position2& rEnd);
 
+  // The automation hook pair of this class.
+  static AutomationHooks& rAutomationHooks();
+  AutomationHooks& rClassAutomationHooks() const override { return rAutomationHooks(); }
+
   static constexpr const char* PC_MODULE = "cpp\\opengine\\opengine\\src\\XOpStraSeg2";
 
  private:

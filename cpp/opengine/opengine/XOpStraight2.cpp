@@ -31,6 +31,10 @@ XGeoCurveSeg2* pNewLine(XOpSkB2* pSkB, const Position2& sPoint, const Vector2& s
 
 }  // namespace
 
+XOpStraight2::AutomationHooks& XOpStraight2::rAutomationHooks() {
+  static AutomationHooks s_hooks;
+  return s_hooks;
+}
 // ---------------------------------------------------------------- construction
 
 XOpStraight2::XOpStraight2(XOpSkB2* pSkB, const Position2& sPoint, const Vector2& sDir, XLayer* pLayer, XClass* pCls)

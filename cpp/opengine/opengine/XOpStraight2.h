@@ -82,6 +82,10 @@ class XOpStraight2 : public XOpCurveSeg2 {
   // display attributes draw straights in motion with it); 0.
   static int TransformValues(const XTransform2& rTransform, Position2& rPoint, Vector2& rDir);
 
+  // The automation hook pair of this class.
+  static AutomationHooks& rAutomationHooks();
+  AutomationHooks& rClassAutomationHooks() const override { return rAutomationHooks(); }
+
   static constexpr const char* PC_MODULE = "cpp\\opengine\\opengine\\src\\XOpStraight2";
 
  private:

@@ -115,4 +115,39 @@ TEST_F(CurveStoredTest, OlderStraightRecordIsRead) {
   EXPECT_TRUE(Reports().empty());
 }
 
+TEST_F(CurveStoredTest, ClassesAreRegisteredWithTheirVersionsReadersAndHooks) {
+  struct Case {
+    const char* pcName;
+    const char* pcBase;
+    int iVersion;
+  } aCases[] = {{"XOpPoint2", "XOpElement2", 1},
+                {"XOpStraSeg2", "XOpCurveSeg2", 1},
+                {"XOpStraight2", "XOpCurveSeg2", 2},
+                {"XOpCirSeg2", "XOpCurveSeg2", 1},
+                {"XOpEllSeg2", "XOpCurveSeg2", 1}};
+  for (const Case& c : aCases) {
+    auto* pCls = dynamic_cast<XClass*>(XClass::pClassByName(c.pcName));
+    ASSERT_NE(pCls, nullptr) << c.pcName;
+    EXPECT_EQ(pCls->w2Version(), c.iVersion) << c.pcName;
+    EXPECT_EQ(std::string(pCls->pBase()->pcName()), c.pcBase) << c.pcName;
+    EXPECT_FALSE(pCls->bOwnStorageFlag()) << c.pcName;
+    EXPECT_TRUE(pCls->AReader() != nullptr && pCls->BReader() != nullptr) << c.pcName;
+  }
+  // Each class has an automation hook pair of its own.
+  static int s_iCalls = 0;
+  XOpCirSeg2::rAutomationHooks().pfnGet = [](XObject*, const void*, int32_t iFlag, void**) -> int32_t {
+    s_iCalls += iFlag ? 10 : 1;
+    return 0;
+  };
+  std::vector<XOpElement2*> v;
+  for (const optest::CurveSample& s : CurveSamples()) v.push_back(Keep(s.fnMake(pSkB)));
+  void* pOut = nullptr;
+  for (XOpElement2* p : v) {
+    p->AutomationObjectGet(nullptr, &pOut);
+    p->AutomationObjectQuery(nullptr, &pOut);
+  }
+  XOpCirSeg2::rAutomationHooks().pfnGet = nullptr;
+  EXPECT_EQ(s_iCalls, 11);
+}
+
 }  // namespace

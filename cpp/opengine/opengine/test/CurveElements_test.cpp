@@ -634,4 +634,151 @@ TEST_F(CurveElementTest, UndoOfEveryEditRestoresTheExactGeometry) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// ---------------------------------------------------------------- copies and shared carriers
+
+class CurveCopyTest : public CurveElementTest {
+ protected:
+  // Two segments on one carrier line, two arcs on one circle and two
+  // elliptic arcs on one ellipse, all on the working board.
+  void SetUp() override {
+    CurveElementTest::SetUp();
+    auto* pLine = new XLStraight2(&pSkB->rPlane(), Position2(0.0, 1.0), UnitVec2(1.0, 0.0));
+    v.push_back(new XOpStraSeg2(pSkB, pLine, Position2(0.0, 1.0), Position2(1.0, 1.0), nullptr));
+    v.push_back(new XOpStraSeg2(pSkB, pLine, Position2(2.0, 1.0), Position2(5.0, 1.0), nullptr));
+    auto* pArc = new XOpCirSeg2(pSkB, Position2(3.0, 3.0), 2.0, Angle(0.0), AngleRel(90.0), nullptr, nullptr);
+    auto* pCircle = static_cast<XGeoCircleSeg2*>(pArc->pArc2())->pCircle();
+    auto* pGeo = new XGeoCircleSeg2(pCircle, limited_Arc, M_PI, 1.5 * M_PI);
+    v.push_back(pArc);
+    v.push_back(new XOpCirSeg2(pSkB, *pGeo, nullptr));
+    DeleteIfAllowed(pGeo);
+    auto* pEll = new XOpEllSeg2(pSkB, Position2(-3.0, 0.0), 3.0, 1.0, Angle(30.0), Angle(0.0), AngleRel(60.0), nullptr);
+    auto* pEllipse = static_cast<XGeoEllipseSeg2*>(pEll->pArc2())->pEllipse();
+    auto* pGeo2 = new XGeoEllipseSeg2(pEllipse, limited_Arc, 2.0, 3.0);
+    v.push_back(pEll);
+    v.push_back(new XOpEllSeg2(pSkB, *pGeo2, nullptr));
+    DeleteIfAllowed(pGeo2);
+    for (XOpCurveSeg2* p : v) pSkB->AddChild(p);
+    for (size_t i = 0; i < v.size(); i += 2) ASSERT_EQ(v[i]->pArc2()->pCarrier(), v[i + 1]->pArc2()->pCarrier());
+    auto* pPlane = new XPlane(Position3(0.0, 0.0, 5.0), Vector3(0.0, 0.0, 1.0), Vector3(0.0, 1.0, 0.0), 1.0, 1.0);
+    pTarget = Board(*pPlane, "target");
+    DeleteIfAllowed(pPlane);
+  }
+  // The values of a copy are those of its source; the geometry lies on the
+  // target's plane with the same plane coordinates.
+  static std::string Values(XOpElement2* p) {
+    const std::string s = CurvePicture(p);
+    return s.substr(0, s.find(" plane "));
+  }
+  std::vector<XOpCurveSeg2*> v;
+  XOpSkB2* pTarget = nullptr;
+};
+
+TEST_F(CurveCopyTest, CopiesWithinOnePassShareOneNewCarrierOnTheTargetPlane) {
+  std::vector<XOpCurveSeg2*> vCopies;
+  std::vector<RecAtt*> vAtts;
+  for (XOpCurveSeg2* p : v) vAtts.push_back(Rec(p));
+  {
+    XObject::DeepCopyPass pass;
+    for (XOpCurveSeg2* p : v) vCopies.push_back(dynamic_cast<XOpCurveSeg2*>(p->pOpCopy(pTarget)));
+    // A second copy of one element within the pass is the first one.
+    const int32_t iChildren = pTarget->iChildCount();
+    EXPECT_EQ(v[0]->pOpCopy(pTarget), vCopies[0]);
+    EXPECT_EQ(pTarget->iChildCount(), iChildren);
+  }
+  for (size_t i = 0; i < v.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(vCopies[i], nullptr);
+    EXPECT_EQ(vCopies[i]->pClassOf(), v[i]->pClassOf());
+    EXPECT_EQ(vCopies[i]->pXOpParent(), pTarget);
+    EXPECT_EQ(Values(vCopies[i]), Values(v[i]));
+    EXPECT_EQ(vCopies[i]->pPlaneGet()->IsEqual(&pTarget->rPlane()), 1);
+    EXPECT_NE(vCopies[i]->pArc2()->pCarrier(), v[i]->pArc2()->pCarrier());
+    EXPECT_EQ(vAtts[i]->vCalls, std::vector<std::string>{"copy"});
+  }
+  for (size_t i = 0; i < v.size(); i += 2)
+    EXPECT_EQ(vCopies[i]->pArc2()->pCarrier(), vCopies[i + 1]->pArc2()->pCarrier()) << i;
+  // The sources stay where they were.
+  EXPECT_EQ(v[0]->pPlaneGet()->IsEqual(&pSkB->rPlane()), 1);
+
+  // Outside a pass every copy gets a carrier of its own.
+  XOpCurveSeg2* pA = dynamic_cast<XOpCurveSeg2*>(v[2]->pOpCopy(pTarget));
+  XOpCurveSeg2* pB = dynamic_cast<XOpCurveSeg2*>(v[3]->pOpCopy(pTarget));
+  ASSERT_TRUE(pA && pB);
+  EXPECT_NE(pA->pArc2()->pCarrier(), pB->pArc2()->pCarrier());
+  EXPECT_EQ(pB->pPlaneGet()->IsEqual(&pTarget->rPlane()), 1);
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(CurveCopyTest, DeepCopiesWithinOnePassShareTheCopiedCarriers) {
+  std::vector<XOpCurveSeg2*> vCopies;
+  {
+    XObject::DeepCopyPass pass;
+    for (XOpCurveSeg2* p : v) vCopies.push_back(dynamic_cast<XOpCurveSeg2*>(XObject::pDeepCopyOf(p)));
+  }
+  for (size_t i = 0; i < v.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(vCopies[i], nullptr);
+    EXPECT_EQ(CurvePicture(vCopies[i]), CurvePicture(v[i]));
+    EXPECT_NE(vCopies[i]->pArc2(), v[i]->pArc2());
+    EXPECT_NE(vCopies[i]->pArc2()->pCarrier(), v[i]->pArc2()->pCarrier());
+  }
+  for (size_t i = 0; i < v.size(); i += 2)
+    EXPECT_EQ(vCopies[i]->pArc2()->pCarrier(), vCopies[i + 1]->pArc2()->pCarrier()) << i;
+  for (XOpCurveSeg2* p : vCopies) DeleteIfAllowed(p);
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(CurveCopyTest, DraggingOneOfTwoSegmentsOnACarrierMovesOnlyIt) {
+  for (size_t i = 0; i < v.size(); i += 2) {
+    SCOPED_TRACE(i);
+    XOpCurveSeg2* p = v[i];
+    XOpCurveSeg2* pOther = v[i + 1];
+    const std::string sThis = CurvePicture(p), sOther = CurvePicture(pOther);
+    XTransform2* pT = Transform([](XTransform2& t) { t.Rotate(20.0); });
+    // Aborted: the element is its old self again.
+    p->InitDynamic(1);
+    p->DynamicModify(*pT);
+    EXPECT_NE(CurvePicture(p), sThis);
+    EXPECT_EQ(CurvePicture(pOther), sOther);
+    p->AbortDynamic();
+    EXPECT_EQ(CurvePicture(p), sThis);
+    EXPECT_EQ(CurvePicture(pOther), sOther);
+    // Kept: the element keeps a carrier of its own.
+    p->InitDynamic(1);
+    p->DynamicModify(*pT);
+    p->ExitDynamic();
+    EXPECT_EQ(CurvePicture(pOther), sOther);
+    EXPECT_NE(p->pArc2()->pCarrier(), pOther->pArc2()->pCarrier());
+    EXPECT_EQ(p->pBackup(), nullptr);
+    DeleteIfAllowed(pT);
+  }
+  // Outside a phase a dynamic change is reported and made all the same.
+  XTransform2* pT = Transform([](XTransform2& t) { t.Translate(Vector2(1.0, 0.0)); });
+  const Position2 sStart = static_cast<XOpStraSeg2*>(v[0])->sPos2Start();
+  v[0]->DynamicModify(*pT);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_NE(Reports()[0].find(">>> XOpStraSeg2::DynamicModify: \tERROR - is not dynamic\n"), std::string::npos);
+  EXPECT_EQ(static_cast<XOpStraSeg2*>(v[0])->sPos2Start(), pT->sMap(sStart));
+  DeleteIfAllowed(pT);
+}
+
+TEST_F(CurveElementTest, PointCopiesTakeTheDefaultsOfANewElement) {
+  auto* p = new XOpPoint2(pSkB, Position2(3.0, -2.0), nullptr);
+  pSkB->AddChild(p);
+  p->iStyleSet(5);
+  RecAtt* pAtt = Rec(p);
+  auto* pPlane = new XPlane(Position3(1.0, 1.0, 1.0), Vector3(1.0, 0.0, 0.0), Vector3(0.0, 1.0, 0.0), 1.0, 1.0);
+  XOpSkB2* pTarget = Board(*pPlane, "target");
+  DeleteIfAllowed(pPlane);
+  auto* pCopy = dynamic_cast<XOpPoint2*>(p->pOpCopy(pTarget));
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_EQ(pCopy->pXOpParent(), pTarget);
+  EXPECT_EQ(pCopy->sPos2(), Position2(3.0, -2.0));
+  EXPECT_EQ(pCopy->pPlaneGet()->IsEqual(&pTarget->rPlane()), 1);
+  EXPECT_EQ(pCopy->iStyleGet(), -1);
+  EXPECT_EQ(p->iStyleGet(), 5);
+  EXPECT_EQ(pAtt->vCalls, std::vector<std::string>{"copy"});
+  EXPECT_TRUE(Reports().empty());
+}
+
 }  // namespace
