@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -19,6 +21,9 @@
 #include "kernel/cadkernel/geometry/XPoint2.h"
 #include "kernel/cadkernel/geometry/XTransform2.h"
 #include "kernel/syskernel/arithmetic/Transform3.h"
+#include "kernel/syskernel/system/DebugPrint.h"
+#include "kernel/syskernel/system/Exception.h"
+#include "kernel/syskernel/system/MsgStack.h"
 #include "opengine/opengine/XOpCirSeg2.h"
 #include "opengine/opengine/XOpEllSeg2.h"
 #include "opengine/opengine/XOpPoint2.h"
@@ -779,6 +784,73 @@ TEST_F(CurveElementTest, PointCopiesTakeTheDefaultsOfANewElement) {
   EXPECT_EQ(p->iStyleGet(), 5);
   EXPECT_EQ(pAtt->vCalls, std::vector<std::string>{"copy"});
   EXPECT_TRUE(Reports().empty());
+}
+
+// ---------------------------------------------------------------- refusals and dumps
+
+TEST_F(CurveElementTest, SegmentOnACarrierOfAnotherPlaneIsRefused) {
+  auto* pLine = new XLStraight2(XPlane::pStandard(XPlane::PLANE_YZ), Position2(), UnitVec2(1.0, 0.0));
+  const int32_t iChildren = pSkB->iChildCount();
+  bool bRaised = false;
+  try {
+    new XOpStraSeg2(pSkB, pLine, 0.0, 2.0, nullptr);
+  } catch (Exception* pExc) {
+    bRaised = true;
+    EXPECT_EQ(pExc->iKind(), EXC_OPENGINE);
+  }
+  EXPECT_TRUE(bRaised);
+  const char* pcModule = nullptr;
+  const char* pcText = nullptr;
+  uint16_t w2Line = 0;
+  ASSERT_EQ(rMsgStack().First(pcModule, w2Line, pcText), 1);
+  bool bFound = false;
+  do bFound = bFound || std::string(pcText) == "Internal - inconsistent data";
+  while (rMsgStack().Next(pcModule, w2Line, pcText));
+  EXPECT_TRUE(bFound);
+  rMsgStack().Clear();
+  EXPECT_EQ(pLine->w4RefCount(), 0u);  // nothing took the carrier
+  DeleteIfAllowed(pLine);
+  EXPECT_EQ(pSkB->iChildCount(), iChildren);
+  // On the board's own plane the segment is the carrier's interval.
+  auto* pOwn = new XLStraight2(&pSkB->rPlane(), Position2(1.0, 1.0), UnitVec2(0.0, 1.0));
+  auto* pSeg = new XOpStraSeg2(pSkB, pOwn, 1.0, 3.0, nullptr);
+  pSkB->AddChild(pSeg);
+  EXPECT_EQ(pSeg->sPos2Start(), Position2(1.0, 2.0));
+  EXPECT_EQ(pSeg->sPos2End(), Position2(1.0, 4.0));
+}
+
+TEST_F(CurveElementTest, DumpsNameEveryValue) {
+  const char* pcTmp = std::getenv("TMPDIR");
+  const std::string sFile = std::string(pcTmp ? pcTmp : "/tmp") + "/curves.txt";
+  setenv("PRINT", sFile.c_str(), 1);
+  DebugPrintReset();
+  std::vector<XOpElement2*> v;
+  for (const optest::CurveSample& s : CurveSamples()) {
+    v.push_back(Make(s));
+    v.back()->Print();
+  }
+  DebugPrintReset();
+  unsetenv("PRINT");
+  std::ifstream in(sFile);
+  std::string sAll, sLine;
+  while (std::getline(in, sLine)) sAll += sLine + "\n";
+  auto at = [&](const std::string& s) {
+    const size_t w = sAll.find(s);
+    EXPECT_NE(w, std::string::npos) << s;
+    return w;
+  };
+  at("# XOpPoint2");
+  at("*_pPoint2");
+  EXPECT_LT(at("# XOpCurveSeg2"), at("# XOpStraSeg2"));
+  at("_sPos2Start");
+  at("_sPos2End");
+  // The straight writes its own line before the base dump.
+  const size_t wStraight = at("# XOpStraight2");
+  EXPECT_LT(wStraight, sAll.find("# XOpCurveSeg2", at("_sPos2End")));
+  at("_dRadius = 4.000000 ");
+  at("_dRadHoriz = 6.000000 ");
+  at("_dRadVert  = 2.500000 ");
+  at("_sAngleWidth");
 }
 
 }  // namespace
