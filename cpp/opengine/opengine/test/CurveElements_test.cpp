@@ -786,6 +786,26 @@ TEST_F(CurveElementTest, PointCopiesTakeTheDefaultsOfANewElement) {
   EXPECT_TRUE(Reports().empty());
 }
 
+TEST_F(CurveElementTest, UndoOfAnEraseBringsEveryElementBack) {
+  for (const optest::CurveSample& r : CurveSamples()) {
+    SCOPED_TRACE(r.pcName);
+    XOpElement2* p = Make(r);
+    const int32_t iChildren = pSkB->iChildCount();
+    const std::string sBefore = CurvePicture(p);
+    const StateId sBeforeId = Next();
+    if (p->Erase()) delete p;
+    EXPECT_EQ(pSkB->iChildCount(), iChildren - 1);
+    const StateId sAfterId = Next();
+    ASSERT_GT(Change(sBeforeId), 0);
+    EXPECT_EQ(pSkB->iChildCount(), iChildren);
+    EXPECT_EQ(p->pXOpParent(), pSkB);
+    EXPECT_EQ(CurvePicture(p), sBefore);
+    ASSERT_GT(Change(sAfterId), 0);
+    EXPECT_EQ(pSkB->iChildCount(), iChildren - 1);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
 // ---------------------------------------------------------------- refusals and dumps
 
 TEST_F(CurveElementTest, SegmentOnACarrierOfAnotherPlaneIsRefused) {
