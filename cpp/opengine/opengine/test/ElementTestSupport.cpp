@@ -45,11 +45,42 @@ XOpCurveSeg2* ElTstSeg2::_Split(CvPt2* pPoint, int32_t eContmnt) {
 ElTstPoint2::ElTstPoint2(const XPlane& rPlane, const Position2& sPos)
     : Loggable(LOG_ON), XOpElement2(ClassObj()), _pPlane(new XPlane(rPlane)), _sPos(sPos) {}
 
+ElTstPoint2::ElTstPoint2(const ElTstPoint2& r)
+    : Loggable(LOG_ON), XOpElement2(ClassObj()), _pPlane(new XPlane(*r._pPlane)), _sPos(r._sPos) {}
+
 ElTstPoint2::~ElTstPoint2() { DeleteIfAllowed(_pPlane); }
 
-void ElTstPoint2::PlaneSet(const XPlane& rPlane) {
+int ElTstPoint2::Erase() {
+  LogChange();
   DeleteIfAllowed(_pPlane);
-  _pPlane = new XPlane(rPlane);
+  _pPlane = nullptr;
+  BackupDrop(_pBackup);
+  return XOpElement2::Erase();
+}
+
+void ElTstPoint2::PlaneSet(const XPlane& rPlane) { _pPlane->AssignValues(rPlane); }
+
+void ElTstPoint2::Modify(const XTransform2& rTransform) {
+  LogChange();
+  _sPos = rTransform.sMap(_sPos);
+}
+
+XOpElement2* ElTstPoint2::SingleInitDynamic(int32_t iOperationType) {
+  XOpElement2::SingleInitDynamic(iOperationType);
+  return BackupInit(_pBackup, "ElTstPoint2", 1, "ElTstPoint2: backup exists");
+}
+
+void ElTstPoint2::SingleExitDynamic() {
+  BackupExit(_pBackup, "ElTstPoint2", 2, "ElTstPoint2: no backup exists");
+  XOpElement2::SingleExitDynamic();
+}
+
+void ElTstPoint2::SingleAbortDynamic() {
+  BackupAbort(_pBackup, "ElTstPoint2", 3, "ElTstPoint2: no backup exists", [this](ElTstPoint2* pB) {
+    _sPos = pB->_sPos;
+    _pPlane->AssignValues(*pB->_pPlane);
+  });
+  XOpElement2::SingleAbortDynamic();
 }
 
 std::string ElTstHooks::Name(XOpObject* p) {
@@ -61,14 +92,20 @@ std::string ElTstHooks::Name(XOpObject* p) {
 void ElementTest::SetUp() {
   OpTest::SetUp();
   OpElementHooksSet(&elHooks);
+  BeforeModel();
   pModel = new XOpModel("/m/e.MOD");
   optest::ModelDefaultsCreate(pModel);
   new XOpMan(pModel);
 }
 
-void ElementTest::TearDown() {
+void ElementTest::EngineEnd() {
   for (XObject* p : vKeep) DeleteIfAllowed(p);
+  vKeep.clear();
   if (XOpMan* p = XOpMan::pInstance()) DeleteIfAllowed(p);
+}
+
+void ElementTest::TearDown() {
+  EngineEnd();
   OpElementHooksSet(nullptr);
   OpTest::TearDown();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/cadkernel/attribute/XAttribute.h"
+#include "kernel/syskernel/xobject/Rollback.h"
 #include "kernel/cadkernel/geometry/XGeoStraightSeg2.h"
 #include "opengine/opengine/ElementHooks.h"
 #include "opengine/opengine/XOpCurveSeg2.h"
@@ -56,24 +57,34 @@ class ElTstSeg2 : public XOpCurveSeg2 {
   Position2 sEnd() const { return pArc2()->sPos2End(); }
 };
 
-// An element that is one position on a plane.
+// An element that is one position on a plane, with the backup of rule 1
+// kept through the protocol's helpers.
 class ElTstPoint2 : public XOpElement2 {
   XCLASS_DECLARE(ElTstPoint2, XOpElement2)
  public:
   ElTstPoint2(const XPlane& rPlane, const Position2& sPos);
+  ElTstPoint2(const ElTstPoint2& r);
   ~ElTstPoint2() override;
+  int Erase() override;
+  XOpElement2* pCopy() const override { return new ElTstPoint2(*this); }
   void PlaneSet(const XPlane& rPlane) override;
-  void Modify(const XTransform2&) override {}
-  void DynamicModify(const XTransform2&) override {}
+  void Modify(const XTransform2& rTransform) override;
+  void DynamicModify(const XTransform2& rTransform) override { Modify(rTransform); }
   XPlane* pPlaneGet() const override { return _pPlane; }
   bool bPointPositionGet(Position2& rOut) const override {
     rOut = _sPos;
     return true;
   }
+  XOpElement2* SingleInitDynamic(int32_t iOperationType) override;
+  void SingleExitDynamic() override;
+  void SingleAbortDynamic() override;
+  ElTstPoint2* pBackup() const { return _pBackup; }
+  const Position2& sPos() const { return _sPos; }
 
  private:
   XPlane* _pPlane;
   Position2 _sPos;
+  ElTstPoint2* _pBackup = nullptr;
 };
 
 // An attribute that writes the owner events it hears into a log.
@@ -127,9 +138,44 @@ class ElementTest : public OpTest {
     vKeep.push_back(p);
     return p;
   }
+  // Runs before the model is made.
+  virtual void BeforeModel() {}
+  // Ends the op manager with its models (TearDown does it when still needed).
+  void EngineEnd();
   // The draft board of the model (elements added there are released with it).
   XOpSkB2* Board() const;
   XOpModel* pModel = nullptr;
   ElTstHooks elHooks;
   std::vector<XObject*> vKeep;
 };
+
+// The same with the undo history: steps are closed with Next and revisited
+// with Change.
+class ElementUndoTest : public ElementTest {
+ protected:
+  // The history exists before the model, so that every object is logged.
+  void BeforeModel() override { ASSERT_EQ(Rollback::EstablishStateHandler(50), 1); }
+  // The op manager and its models go before the undo history that holds
+  // their changes.
+  void TearDown() override {
+    ElementTest::EngineEnd();
+    if (Rollback::pStateHandler()) {
+      Next();
+      Rollback::KillStateHandler();
+    }
+    ElementTest::TearDown();
+  }
+  StateId Next() {
+    const StateId sClosed = Rollback::pStateHandler()->sOpenStateId();
+    iCount = 0;
+    Rollback::pStateHandler()->NextState(aIds, iCount, "");
+    return sClosed;
+  }
+  StateId Change(StateId sId) {
+    iCount = 0;
+    return Rollback::pStateHandler()->ChangeState(sId, aIds, iCount, "");
+  }
+  ArrayI4 aIds{0};
+  int iCount = 0;
+};
+

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 
+#include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/xobject/XValue.h"
 #include "opengine/opengine/XLayer.h"
 #include "opengine/opengine/XOpGroup.h"
@@ -295,40 +298,47 @@ TEST_F(ElementTest, NearestPaletteColourLeavesTheLastIndexOut) {
   EXPECT_NE(p->iColorIndexNearest(), 15);
 }
 
+TEST_F(ElementTest, DumpNamesLayerModesAndSwitches) {
+  ElTstSeg2* p = Keep(NewSeg(LayerOfType(0)));
+  p->wDisplaySwitchSet(XOpElement::COLOR_SET | XOpElement::RANK_SET);
+  p->iRankSet(uint8_t(5));
+  const char* pcTmp = std::getenv("TMPDIR");
+  const std::string sFile = std::string(pcTmp ? pcTmp : "/tmp") + "/element-print.txt";
+  setenv("PRINT", sFile.c_str(), 1);
+  DebugPrintReset();
+  p->XOpElement::Print();
+  DebugPrintReset();
+  unsetenv("PRINT");
+  std::ifstream in(sFile);
+  std::vector<std::string> v;
+  for (std::string s; std::getline(in, s);) v.push_back(s);
+  const std::vector<std::string> vTail = {
+      "# XOpElement",
+      std::string("  _rLayer='") + LayerOfType(0)->sName().pcStr() + "'",
+      "  _sDisplayModes:",
+      "     i1Style     =0",
+      "     i1Rank      =5",
+      "     fWidth      =0.000000",
+      "     eVisible    =true",
+      "     ePickable   =true",
+      "  _wDisplaySwitch:",
+      "     COLOR_SET   =by Element",
+      "     STYLE_SET   =by Layer",
+      "     WIDTH_SET   =by Layer",
+      "     VISIBLE_SET =by Layer",
+      "     PICKABLE_SET=by Layer",
+      "     RANK_SET    =by Element",
+  };
+  ASSERT_GE(v.size(), vTail.size());
+  EXPECT_EQ(std::vector<std::string>(v.end() - vTail.size(), v.end()), vTail);
+}
+
 TEST_F(ElementTest, CastDownReportsOtherObjects) {
   OpTstLeaf leaf("x");
   EXPECT_EQ(XOpElement::CastDown(&leaf), static_cast<XObject*>(&leaf));
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_NE(Reports()[0].find("XOpElement"), std::string::npos);
 }
-
-class ElementUndoTest : public ElementTest {
- protected:
-  void SetUp() override {
-    ElementTest::SetUp();
-    ASSERT_EQ(Rollback::EstablishStateHandler(50), 1);
-  }
-  void TearDown() override {
-    if (XOpMan* p = XOpMan::pInstance()) DeleteIfAllowed(p);
-    if (Rollback::pStateHandler()) {
-      Next();
-      Rollback::KillStateHandler();
-    }
-    ElementTest::TearDown();
-  }
-  StateId Next() {
-    const StateId sClosed = Rollback::pStateHandler()->sOpenStateId();
-    iCount = 0;
-    Rollback::pStateHandler()->NextState(aIds, iCount, "");
-    return sClosed;
-  }
-  StateId Change(StateId sId) {
-    iCount = 0;
-    return Rollback::pStateHandler()->ChangeState(sId, aIds, iCount, "");
-  }
-  ArrayI4 aIds{0};
-  int iCount = 0;
-};
 
 TEST_F(ElementUndoTest, SettersAndLayerChangesAreUndone) {
   ElTstSeg2* p = NewSeg(LayerOfType(0));
@@ -359,6 +369,7 @@ TEST_F(ElementUndoTest, SettersAndLayerChangesAreUndone) {
   EXPECT_EQ(fnPicture(), p0);
   ASSERT_GT(Change(s2), 0);
   EXPECT_EQ(fnPicture(), p2);
+  for (const std::string& r : Reports()) ADD_FAILURE() << r;
 }
 
 }  // namespace
