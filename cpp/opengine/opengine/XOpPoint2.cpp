@@ -184,8 +184,8 @@ XOpPoint2& XOpPoint2::operator=(const XOpPoint2& rOther) {
 
 void XOpPoint2::Modify(const Position2& sPos2) {
   if (!_stPt.pPoint2 || _stPt.pPoint2->bSamePosition(sPos2)) return;
-  auto* pMove = new XTransform2();
-  pMove->TranslateFromTo(_stPt.pPoint2->sPos2(), sPos2);
-  Modify(*pMove);
-  DeleteIfAllowed(pMove);
+  // A transformation for this one use: not logged.
+  XTransform2 move(XTransform2::ClassObj(), LOG_OFF);
+  move.TranslateFromTo(_stPt.pPoint2->sPos2(), sPos2);
+  Modify(move);
 }

@@ -195,14 +195,16 @@ void XOpStraSeg2::DynamicModify(const Position2& sStart, const Position2& sEnd) 
 }
 
 void XOpStraSeg2::EndsApply(const Position2& sStart, const Position2& sEnd) {
-  XTransform2* pTransform = nullptr;
+  // The similarity carrying the old ends onto the new ones, for this one
+  // use: not logged. None for a segment of length 0.
+  XTransform2 similarity(XTransform2::ClassObj(), LOG_OFF);
   const Vector2 vOld = _stSeg.sPos2End - _stSeg.sPos2Start;
-  if (vOld * vOld >= 1e-12) pTransform = new XTransform2(_stSeg.sPos2Start, _stSeg.sPos2End, sStart, sEnd);
+  const bool bSimilarity = vOld * vOld >= 1e-12;
+  if (bSimilarity) similarity.SetTwoPoints(_stSeg.sPos2Start, _stSeg.sPos2End, sStart, sEnd);
   _stSeg.sPos2Start = sStart;
   _stSeg.sPos2End = sEnd;
   GeometryFromValues();
-  OpAttTransform2(*this, pPlaneGet(), pTransform);
-  if (pTransform) DeleteIfAllowed(pTransform);
+  OpAttTransform2(*this, pPlaneGet(), bSimilarity ? &similarity : nullptr);
 }
 
 void XOpStraSeg2::GeometryFromValues() {

@@ -80,8 +80,11 @@ TEST_F(CurveStoredTest, EveryElementReadsBackEqualFromBothForms) {
       EXPECT_EQ(q->iStyleGet(), 3);
       ASSERT_EQ(AttCount(q, XAttStoreProps::ClassObj()), 1);
       EXPECT_EQ(AttCount(q, OpTstGrf::ClassObj()), 0);
-      for (XAttribute* a = q->pAttFirst(); a; a = a->pNext())
-        if (a->pClassOf() == XAttStoreProps::ClassObj()) EXPECT_EQ(a->pOwner(), q);
+      for (XAttribute* a = q->pAttFirst(); a; a = a->pNext()) {
+        if (a->pClassOf() == XAttStoreProps::ClassObj()) {
+          EXPECT_EQ(a->pOwner(), q);
+        }
+      }
     }
     // Written again, the element read gives the same text.
     EXPECT_EQ(optest::TextOf(pText), sText);
