@@ -41,7 +41,15 @@ using optest::CurveSamples;
 class RecAtt : public XAttribute {
  public:
   RecAtt() : Loggable(LOG_ON), XAttribute(nullptr, XAttribute::ClassObj()) {}
-  void ModifyOwner(const Transform3* p) override { vCalls.push_back(p ? "transform" : "changed"); }
+  void ModifyOwner(const Transform3* p) override {
+    vCalls.push_back(p ? "transform" : "changed");
+    if (p) {
+      // Where the transformation takes the world point (1, 0, 0).
+      sImage = Position3(1.0, 0.0, 0.0);
+      sImage *= p->rGetMatrix();
+    }
+  }
+  Position3 sImage;
   void SplitOwner(AttrOwner*) override { vCalls.push_back("split"); }
   void CopyOwner(AttrOwner*) override { vCalls.push_back("copy"); }
   std::vector<std::string> vCalls;
@@ -291,6 +299,8 @@ TEST_F(CurveElementTest, ChangesByValue) {
   pSkB->AddChild(pSeg);
   RecAtt* pSegAtt = Rec(pSeg);
   pSeg->Modify(Position2(0.0, 0.0), Position2(2.0, 0.0));
+  EXPECT_NEAR(pSegAtt->sImage.x, 2.0, 1e-12);  // doubled about the start
+  EXPECT_NEAR(pSegAtt->sImage.y, 0.0, 1e-12);
   pSeg->Modify(Position2(3.0, 3.0), Position2(3.0, 3.0));
   pSeg->Modify(Position2(1.0, 1.0), Position2(4.0, 5.0));
   EXPECT_EQ(pSegAtt->vCalls, (std::vector<std::string>{"transform", "transform", "changed"}));
