@@ -1,11 +1,14 @@
 #include "opengine/opengine/OpCurveTools.h"
 
 #include "kernel/cadkernel/attribute/AttrOwner.h"
+#include "kernel/cadkernel/geometry/XGeoCurveSeg2.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
 #include "kernel/cadkernel/geometry/XTransform2.h"
 #include "kernel/syskernel/arithmetic/Matrix.h"
 #include "kernel/syskernel/arithmetic/Resolution.h"
 #include "kernel/syskernel/arithmetic/Transform3.h"
+#include "kernel/syskernel/system/Strg.h"
+#include "kernel/syskernel/xobject/XStream.h"
 
 void OpAttTransform2(AttrOwner& rOwner, const XPlane* pPlane, const XTransform2* pTransform) {
   if (!pTransform || !pPlane) {
@@ -29,4 +32,8 @@ bool bOpSameAngle(double dDegreesA, double dDegreesB) {
 
 bool bOpSameSweep(double dDegreesA, double dDegreesB) {
   return bOpSameAngle(dDegreesA, dDegreesB) && (dDegreesA < 0.0) == (dDegreesB < 0.0);
+}
+
+void OpGeometryClassCheck(const XGeoCurveSeg2* pGeometry, const XClass* pCls, const char* pcWhat) {
+  if (pGeometry && !pGeometry->bIsKindOf(pCls)) XStream::FatalError(Strg(pcWhat) + ": geometry of a wrong class");
 }

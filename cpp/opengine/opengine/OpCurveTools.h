@@ -7,6 +7,8 @@
 #include "kernel/syskernel/arithmetic/Vector2.h"
 
 class AttrOwner;
+class XClass;
+class XGeoCurveSeg2;
 class XPlane;
 class XTransform2;
 
@@ -27,3 +29,8 @@ bool bOpSameAngle(double dDegreesA, double dDegreesB);
 // turn one way and a half turn the other differ by a full turn, yet they
 // run in opposite senses).
 bool bOpSameSweep(double dDegreesA, double dDegreesB);
+
+// A curve element read from a stream holds a geometry of the class its own
+// class builds (or none, for data of a version that kept none); any other
+// geometry is a damaged file: the fatal object-stream error naming pcWhat.
+void OpGeometryClassCheck(const XGeoCurveSeg2* pGeometry, const XClass* pCls, const char* pcWhat);

@@ -87,6 +87,7 @@ XOpCirSeg2::XOpCirSeg2(const XOpCirSeg2& rOther, ShallowTag)
 
 template <class Stream>
 void XOpCirSeg2::ReadValues(Stream& rStream) {
+  OpGeometryClassCheck(pArc2(), XGeoCircleSeg2::ClassObj(), "XOpCirSeg2");
   AttRead(rStream);
   _stCir = CirSegState();
   rStream >> _stCir.sPos2Center >> _stCir.dRadius >> _stCir.sAngleHoriz >> _stCir.sAngleStart >> _stCir.sAngleWidth;
@@ -160,7 +161,7 @@ void XOpCirSeg2::TransformApply(const XTransform2& rTransform) {
   // orientation over.
   UnitVec2 uRef;
   int bCcw = 1;
-  if (const XLCircle2* pCircle = pCircleOf(*pArc2())) {
+  if (const XLCircle2* pCircle = pArc2() ? pCircleOf(*pArc2()) : nullptr) {
     uRef = pCircle->uRef();
     bCcw = pCircle->bCounterClockwise();
   }

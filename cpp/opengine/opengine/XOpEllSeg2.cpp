@@ -102,6 +102,7 @@ XOpEllSeg2::XOpEllSeg2(const XOpEllSeg2& rOther, ShallowTag)
 
 template <class Stream>
 void XOpEllSeg2::ReadValues(Stream& rStream) {
+  OpGeometryClassCheck(pArc2(), XGeoEllipseSeg2::ClassObj(), "XOpEllSeg2");
   AttRead(rStream);
   _stEll = EllSegState();
   rStream >> _stEll.sPos2Center >> _stEll.dRadHoriz >> _stEll.dRadVert >> _stEll.sAngleHoriz >> _stEll.sAngleStart >>

@@ -79,6 +79,7 @@ XOpStraSeg2::XOpStraSeg2(const XOpStraSeg2& rOther, ShallowTag)
 
 template <class Stream>
 void XOpStraSeg2::ReadValues(Stream& rStream) {
+  OpGeometryClassCheck(pArc2(), XGeoStraightSeg2::ClassObj(), "XOpStraSeg2");
   AttRead(rStream);
   _stSeg = StraSegState();
   rStream >> _stSeg.sPos2Start >> _stSeg.sPos2End;

@@ -51,6 +51,7 @@ XOpStraight2::XOpStraight2(const XOpStraight2& rOther, ShallowTag)
 
 template <class Stream>
 void XOpStraight2::ReadValues(Stream& rStream, uint16_t w2Version) {
+  OpGeometryClassCheck(pArc2(), XGeoStraightSeg2::ClassObj(), "XOpStraight2");
   AttRead(rStream);
   _stStr = StraightState();
   rStream >> _stStr.sPos2Point >> _stStr.sVec2Dir;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/syskernel/system/Exception.h"
+#include "kernel/syskernel/system/MsgStack.h"
 #include "kernel/syskernel/xobject/XAStream.h"
 #include "opengine/opengine/XAttStoreProps.h"
 #include "opengine/opengine/XOpCirSeg2.h"
@@ -151,6 +153,30 @@ TEST_F(CurveStoredTest, ClassesAreRegisteredWithTheirVersionsReadersAndHooks) {
   }
   XOpCirSeg2::rAutomationHooks().pfnGet = nullptr;
   EXPECT_EQ(s_iCalls, 11);
+}
+
+// A record whose geometry is of another class than the element builds is a
+// damaged file: refused with the fatal stream error, never used.
+TEST_F(CurveStoredTest, RecordWithGeometryOfAnotherClassIsRefused) {
+  auto* pArc = Keep(new XOpCirSeg2(pSkB, Position2(1.0, 1.0), 2.0, nullptr));
+  std::string s = optest::TextOf(pArc);
+  const size_t w = s.find("XOpCirSeg2 1\n");
+  ASSERT_NE(w, std::string::npos);
+  s.replace(w, 12, "XOpStraSeg2 1");
+  bool bRaised = false;
+  try {
+    Keep(optest::FromText(s));
+  } catch (Exception* pExc) {
+    bRaised = true;
+    EXPECT_EQ(pExc->iKind(), EXC_FILE);
+  }
+  EXPECT_TRUE(bRaised);
+  const char* pcModule = nullptr;
+  const char* pcText = nullptr;
+  uint16_t w2Line = 0;
+  ASSERT_EQ(rMsgStack().First(pcModule, w2Line, pcText), 1);
+  EXPECT_NE(std::string(pcText).find("XOpStraSeg2: geometry of a wrong class"), std::string::npos) << pcText;
+  rMsgStack().Clear();
 }
 
 }  // namespace
