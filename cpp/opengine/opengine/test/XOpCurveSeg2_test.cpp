@@ -164,6 +164,25 @@ TEST_F(CurveSegTest, CopiesShareOneNewCarrierWithinAPass) {
   EXPECT_EQ(vLog, (std::vector<std::string>{"a copy", "a copy"}));
 }
 
+TEST_F(CurveSegTest, EachPassMakesCopiesOfItsOwn) {
+  ElTstSeg2* p = NewSegOn(Board(), Position2(0, 0), Position2(10, 0));
+  XOpSkB2Constr* pTarget = NewBoard(PlaneAtZ(10));
+  XOpElement2* pFirst = nullptr;
+  XOpElement2* pSecond = nullptr;
+  {
+    XObject::DeepCopyPass pass;
+    pFirst = p->pOpCopy(pTarget);
+  }
+  {
+    XObject::DeepCopyPass pass;
+    pSecond = p->pOpCopy(pTarget);
+  }
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_NE(pFirst, pSecond);
+  EXPECT_EQ(pTarget->iChildCount(), 2);
+}
+
 TEST_F(CurveSegTest, ModifyByAPositionTurnsAndScalesAboutTheFixedEnd) {
   struct Case {
     int bMoveStart;
