@@ -12,7 +12,9 @@
 #include "kernel/syskernel/xobject/XAStream.h"
 #include "opengine/opengine/XAttStoreProps.h"
 #include "opengine/opengine/XOpCirSeg2.h"
+#include "opengine/opengine/XOpDraft.h"
 #include "opengine/opengine/XOpEllSeg2.h"
+#include "opengine/opengine/XOpModel.h"
 #include "opengine/opengine/XOpPoint2.h"
 #include "opengine/opengine/XOpSkB2.h"
 #include "opengine/opengine/XOpStraSeg2.h"
@@ -177,6 +179,36 @@ TEST_F(CurveStoredTest, RecordWithGeometryOfAnotherClassIsRefused) {
   ASSERT_EQ(rMsgStack().First(pcModule, w2Line, pcText), 1);
   EXPECT_NE(std::string(pcText).find("XOpStraSeg2: geometry of a wrong class"), std::string::npos) << pcText;
   rMsgStack().Clear();
+}
+
+// Elements inside a model: the whole model written and read back holds them
+// unchanged on its drawing's board.
+TEST_F(CurveStoredTest, ElementsOfAModelReadBackInPlace) {
+  std::vector<std::string> vPictures;
+  for (const optest::CurveSample& r : CurveSamples()) {
+    XOpElement2* p = r.fnMake(pSkB);
+    pSkB->AddChild(p);
+    vPictures.push_back(CurvePicture(p));
+  }
+  for (bool bBinary : {false, true}) {
+    SCOPED_TRACE(bBinary ? "binary" : "text");
+    XObject* pRead =
+        Keep(bBinary ? optest::FromBinary(optest::BinaryOf(pModel)) : optest::FromText(optest::TextOf(pModel)));
+    auto* pModelRead = dynamic_cast<XOpModel*>(pRead);
+    ASSERT_NE(pModelRead, nullptr);
+    ASSERT_NE(pModelRead->pDraftAct(), nullptr);
+    XOpSkB2* pBoard = pModelRead->pDraftAct()->pSkBAct();
+    ASSERT_NE(pBoard, nullptr);
+    std::vector<std::string> v;
+    for (XOpObject* p = pBoard->pChildListFirst(); p; p = p->pNextSibling()) {
+      if (auto* q = dynamic_cast<XOpElement2*>(p)) {
+        v.push_back(CurvePicture(q));
+        EXPECT_EQ(q->pXOpParent(), pBoard);
+      }
+    }
+    EXPECT_EQ(v, vPictures);
+  }
+  EXPECT_TRUE(Reports().empty()) << ::testing::PrintToString(Reports());
 }
 
 }  // namespace
