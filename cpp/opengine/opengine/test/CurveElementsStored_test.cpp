@@ -10,6 +10,7 @@
 #include "kernel/syskernel/system/Exception.h"
 #include "kernel/syskernel/system/MsgStack.h"
 #include "kernel/syskernel/xobject/XAStream.h"
+#include "kernel/syskernel/xobject/XBStream.h"
 #include "opengine/opengine/XAttStoreProps.h"
 #include "opengine/opengine/XOpCirSeg2.h"
 #include "opengine/opengine/XOpDraft.h"
@@ -155,6 +156,32 @@ TEST_F(CurveStoredTest, ClassesAreRegisteredWithTheirVersionsReadersAndHooks) {
   }
   XOpCirSeg2::rAutomationHooks().pfnGet = nullptr;
   EXPECT_EQ(s_iCalls, 11);
+}
+
+TEST_F(CurveStoredTest, OlderStraightRecordIsReadFromTheBinaryForm) {
+  auto* pLine = Keep(new XOpStraight2(pSkB, Position2(1.5, -2.0), Vector2(0.0, 3.0), nullptr));
+  auto* pPoint = Keep(new XOpPoint2(pSkB, Position2(8.0, 9.0), nullptr));
+  XBMStream out;
+  out.StoreObject(pLine);
+  const uint32_t w4LineEnd = out.w4Size();
+  out.StoreObject(pPoint);
+  std::string s(reinterpret_cast<const char*>(out.pbData()), out.w4Size());
+  // The class name (12 bytes, no padding) is followed by its version as a
+  // 4-byte number, most significant byte first.
+  const size_t wName = s.find("XOpStraight2");
+  ASSERT_NE(wName, std::string::npos);
+  ASSERT_EQ(s.substr(wName + 12, 4), std::string("\0\0\0\x02", 4));
+  s[wName + 15] = 1;
+  s.insert(w4LineEnd, std::string("\0\0\0\x11", 4));
+  XBMStream in;
+  in.SetData(s.data(), static_cast<uint32_t>(s.size()));
+  auto* pOld = Keep(dynamic_cast<XOpStraight2*>(in.ReadObj(nullptr)));
+  auto* pNext = Keep(dynamic_cast<XOpPoint2*>(in.ReadObj(nullptr)));
+  ASSERT_NE(pOld, nullptr);
+  ASSERT_NE(pNext, nullptr);
+  EXPECT_EQ(CurvePicture(pOld), CurvePicture(pLine));
+  EXPECT_EQ(CurvePicture(pNext), CurvePicture(pPoint));
+  EXPECT_TRUE(Reports().empty());
 }
 
 // A record whose geometry is of another class than the element builds is a
