@@ -38,6 +38,7 @@ XOpCirSeg2::AutomationHooks& XOpCirSeg2::rAutomationHooks() {
   static AutomationHooks s_hooks;
   return s_hooks;
 }
+
 // ---------------------------------------------------------------- construction
 
 XOpCirSeg2::XOpCirSeg2(XOpSkB2* pSkB, const Position2& sCentre, double dRadius, const Angle& sStart,
@@ -80,7 +81,8 @@ XOpCirSeg2::XOpCirSeg2(XOpSkB2* pSkB, const XGeoCurveSeg2& rGeometry, XLayer* pL
   }
 }
 
-XOpCirSeg2::XOpCirSeg2(const XOpCirSeg2& rOther, GeoCopyTag) : Loggable(LOG_ON), XOpCurveSeg2(rOther, GeoCopyTag()), _stCir(rOther._stCir) {}
+XOpCirSeg2::XOpCirSeg2(const XOpCirSeg2& rOther, GeoCopyTag)
+    : Loggable(LOG_ON), XOpCurveSeg2(rOther, GeoCopyTag()), _stCir(rOther._stCir) {}
 
 XOpCirSeg2::XOpCirSeg2(const XOpCirSeg2& rOther, ShallowTag)
     : Loggable(LOG_ON), XOpCurveSeg2(rOther, ShallowTag()), _stCir(rOther._stCir) {}
@@ -223,6 +225,7 @@ void XOpCirSeg2::SplitSweeps(const Angle& sStart, const AngleRel& sWidth, const 
 
 XOpCurveSeg2* XOpCirSeg2::_Split(CvPt2* pPoint, int32_t eContmnt) {
   if (!pPoint || !pArc2()) return nullptr;
+  auto* pSkB = dynamic_cast<XOpSkB2*>(pSkBFind());
   const Position2 sSplit = pPoint->sPos2();
   const bool bMatch = eWidthMatchesSweep();
   XGeoCurveSeg2* pPiece = pArc2()->Split(*pPoint, eContmnt, SPLIT_KEEP_START);
@@ -239,12 +242,12 @@ XOpCurveSeg2* XOpCirSeg2::_Split(CvPt2* pPoint, int32_t eContmnt) {
   SplitSweeps(_stCir.sAngleStart, _stCir.sAngleWidth, sSplitAngle, q, rest);
   XOpCirSeg2* pNew;
   if (bMatch) {
-    pNew = new XOpCirSeg2(dynamic_cast<XOpSkB2*>(pSkBFind()), *pPiece, _stCir.sAngleHoriz, sSplitAngle, rest, nullptr);
+    pNew = new XOpCirSeg2(pSkB, *pPiece, _stCir.sAngleHoriz, sSplitAngle, rest, nullptr);
     _stCir.sAngleWidth = q;
   } else {
     // The geometry runs against the values: its kept part is the end of
     // the arc.
-    pNew = new XOpCirSeg2(dynamic_cast<XOpSkB2*>(pSkBFind()), *pPiece, _stCir.sAngleHoriz, _stCir.sAngleStart, q, nullptr);
+    pNew = new XOpCirSeg2(pSkB, *pPiece, _stCir.sAngleHoriz, _stCir.sAngleStart, q, nullptr);
     _stCir.sAngleStart = sSplitAngle;
     _stCir.sAngleWidth = rest;
   }

@@ -44,6 +44,7 @@ XOpEllSeg2::AutomationHooks& XOpEllSeg2::rAutomationHooks() {
   static AutomationHooks s_hooks;
   return s_hooks;
 }
+
 // ---------------------------------------------------------------- construction
 
 XOpEllSeg2::XOpEllSeg2(XOpSkB2* pSkB, const XGeoCurveSeg2& rGeometry, const Angle& sAngleHoriz, const Angle& sStart,
@@ -95,7 +96,8 @@ XOpEllSeg2::XOpEllSeg2(XOpSkB2* pSkB, const XGeoCurveSeg2& rGeometry, XLayer* pL
   }
 }
 
-XOpEllSeg2::XOpEllSeg2(const XOpEllSeg2& rOther, GeoCopyTag) : Loggable(LOG_ON), XOpCurveSeg2(rOther, GeoCopyTag()), _stEll(rOther._stEll) {}
+XOpEllSeg2::XOpEllSeg2(const XOpEllSeg2& rOther, GeoCopyTag)
+    : Loggable(LOG_ON), XOpCurveSeg2(rOther, GeoCopyTag()), _stEll(rOther._stEll) {}
 
 XOpEllSeg2::XOpEllSeg2(const XOpEllSeg2& rOther, ShallowTag)
     : Loggable(LOG_ON), XOpCurveSeg2(rOther, ShallowTag()), _stEll(rOther._stEll) {}
@@ -266,6 +268,7 @@ XOpCurveSeg2* XOpEllSeg2::pProjection(XOpSkB2* pTarget, XLayer* pLayer) {
 
 XOpCurveSeg2* XOpEllSeg2::_Split(CvPt2* pPoint, int32_t eContmnt) {
   if (!pPoint || !pArc2()) return nullptr;
+  auto* pSkB = dynamic_cast<XOpSkB2*>(pSkBFind());
   const Position2 sSplit = pPoint->sPos2();
   const bool bMatch = eWidthMatchesSweep();
   XGeoCurveSeg2* pPiece = pArc2()->Split(*pPoint, eContmnt, SPLIT_KEEP_START);
@@ -282,10 +285,10 @@ XOpCurveSeg2* XOpEllSeg2::_Split(CvPt2* pPoint, int32_t eContmnt) {
   XOpCirSeg2::SplitSweeps(_stEll.sAngleStart, _stEll.sAngleWidth, sSplitAngle, q, rest);
   XOpEllSeg2* pNew;
   if (bMatch) {
-    pNew = new XOpEllSeg2(dynamic_cast<XOpSkB2*>(pSkBFind()), *pPiece, _stEll.sAngleHoriz, sSplitAngle, rest, nullptr);
+    pNew = new XOpEllSeg2(pSkB, *pPiece, _stEll.sAngleHoriz, sSplitAngle, rest, nullptr);
     _stEll.sAngleWidth = q;
   } else {
-    pNew = new XOpEllSeg2(dynamic_cast<XOpSkB2*>(pSkBFind()), *pPiece, _stEll.sAngleHoriz, _stEll.sAngleStart, q, nullptr);
+    pNew = new XOpEllSeg2(pSkB, *pPiece, _stEll.sAngleHoriz, _stEll.sAngleStart, q, nullptr);
     _stEll.sAngleStart = sSplitAngle;
     _stEll.sAngleWidth = rest;
   }

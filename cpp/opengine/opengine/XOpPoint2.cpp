@@ -26,6 +26,7 @@ XOpPoint2::AutomationHooks& XOpPoint2::rAutomationHooks() {
   static AutomationHooks s_hooks;
   return s_hooks;
 }
+
 // ---------------------------------------------------------------- construction
 
 XOpPoint2::XOpPoint2(XOpSkB2* pSkB, const Position2& sPos2, XLayer* pLayer, XClass* pCls)
@@ -44,7 +45,8 @@ XOpPoint2::XOpPoint2(const XOpPoint2& rOther, ShallowTag) : Loggable(LOG_ON), XO
 template <class Stream>
 void XOpPoint2::ReadPoint(Stream& rStream) {
   AttRead(rStream);
-  XObject* pRead = rStream.ReadObj(XPoint2::ClassObj());
+  // The element is the only owner of its point object.
+  XObject* pRead = rStream.ReadOwnedObj(XPoint2::ClassObj());
   _stPt.pPoint2 = pRead && pRead->bIsKindOf(XPoint2::ClassObj()) ? static_cast<XPoint2*>(pRead) : nullptr;
   // A point element always has its point object.
   if (!_stPt.pPoint2) _stPt.pPoint2 = new XPoint2(*XPlane::PlaneXYDefault(), Position2());

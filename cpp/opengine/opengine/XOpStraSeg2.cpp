@@ -41,6 +41,7 @@ XOpStraSeg2::AutomationHooks& XOpStraSeg2::rAutomationHooks() {
   static AutomationHooks s_hooks;
   return s_hooks;
 }
+
 // ---------------------------------------------------------------- construction
 
 XOpStraSeg2::XOpStraSeg2(XOpSkB2* pSkB, const Position2& sStart, const Position2& sEnd, XLayer* pLayer,
@@ -175,8 +176,8 @@ XOpCurveSeg2* XOpStraSeg2::_Split(CvPt2* pPoint, int32_t eContmnt) {
   XGeoCurveSeg2* pPiece = pArc2()->Split(*pPoint, eContmnt, SPLIT_KEEP_START);
   if (!pPiece) return nullptr;
   pPiece->UnshareCarrier();
-  auto* pNew = new XOpStraSeg2(dynamic_cast<XOpSkB2*>(pSkBFind()), static_cast<XLStraight2*>(pPiece->pCarrier()), sSplit, _stSeg.sPos2End,
-                               nullptr);
+  auto* pSkB = dynamic_cast<XOpSkB2*>(pSkBFind());
+  auto* pNew = new XOpStraSeg2(pSkB, static_cast<XLStraight2*>(pPiece->pCarrier()), sSplit, _stSeg.sPos2End, nullptr);
   LogChange();
   _stSeg.sPos2End = sSplit;
   DeleteIfAllowed(pPiece);

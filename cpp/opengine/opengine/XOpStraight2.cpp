@@ -35,6 +35,7 @@ XOpStraight2::AutomationHooks& XOpStraight2::rAutomationHooks() {
   static AutomationHooks s_hooks;
   return s_hooks;
 }
+
 // ---------------------------------------------------------------- construction
 
 XOpStraight2::XOpStraight2(XOpSkB2* pSkB, const Position2& sPoint, const Vector2& sDir, XLayer* pLayer, XClass* pCls)

@@ -341,7 +341,9 @@ TEST_F(CurveElementTest, SplitsKeepTheStartAndHandTheRestToANewElement) {
   };
   const std::vector<Case> vCases = {
       {"segment",
-       [](XOpSkB2* b) -> XOpCurveSeg2* { return new XOpStraSeg2(b, Position2(0.0, 0.0), Position2(4.0, 0.0), nullptr); },
+       [](XOpSkB2* b) -> XOpCurveSeg2* {
+         return new XOpStraSeg2(b, Position2(0.0, 0.0), Position2(4.0, 0.0), nullptr);
+       },
        Position2(1.0, 0.5), "0,0-1,0", "1,0-4,0"},
       {"arc",
        [](XOpSkB2* b) -> XOpCurveSeg2* {

@@ -79,7 +79,9 @@ const std::vector<CurveSample>& CurveSamples() {
   static const std::vector<CurveSample> s_v = {
       {"point", [](XOpSkB2* b) -> XOpElement2* { return new XOpPoint2(b, Position2(3.0, 4.0), nullptr); }},
       {"segment",
-       [](XOpSkB2* b) -> XOpElement2* { return new XOpStraSeg2(b, Position2(1.0, 2.0), Position2(7.0, 5.0), nullptr); }},
+       [](XOpSkB2* b) -> XOpElement2* {
+         return new XOpStraSeg2(b, Position2(1.0, 2.0), Position2(7.0, 5.0), nullptr);
+       }},
       {"straight",
        [](XOpSkB2* b) -> XOpElement2* { return new XOpStraight2(b, Position2(2.0, 1.0), Vector2(3.0, 4.0), nullptr); }},
       {"arc",
