@@ -95,7 +95,9 @@ void XOpCurveSeg2::ReadCurve(Stream& rStream, uint16_t w2Version) {
     XERROR(PC_MODULE_CS, 40, ErrInternalIllegal, "cannot read old file version");
     return;
   }
-  XObject* pRead = rStream.ReadObj(XGeoCurveSeg2::ClassObj());
+  // The element is the only owner of its segment (segments share carriers,
+  // never themselves), so a back reference in place of it is damage.
+  XObject* pRead = rStream.ReadOwnedObj(XGeoCurveSeg2::ClassObj());
   _stCurve.pArc2 = bIsNone(pRead) ? nullptr : dynamic_cast<XGeoCurveSeg2*>(pRead);
 }
 

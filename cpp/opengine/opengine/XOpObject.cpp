@@ -39,6 +39,14 @@ void XOpObject::ReadPlainForm(Stream& rStream) {
   _stObj.pParent = pAsOpObject(rStream.ReadObj(XOpObject::ClassObj()));
 }
 
+void XOpObject::ReadPartnersGone(GoneTest pfnGone, void* pUser) {
+  XLink::ReadPartnersGone(pfnGone, pUser);
+  // Addresses only: the cast to the object part moves the pointer without
+  // reading through it.
+  if (_stObj.pParent && pfnGone(static_cast<const XObject*>(_stObj.pParent), pUser)) _stObj.pParent = nullptr;
+  if (_stObj.pChildren && pfnGone(static_cast<const XObject*>(_stObj.pChildren), pUser)) _stObj.pChildren = nullptr;
+}
+
 XOpObject::XOpObject(XAStream& rStream, uint16_t w2Version, XClass* pCls)
     : Loggable(LOG_STREAM), XLink(rStream, w2Version, pCls), AttrOwner() {
   ++ri4InstanceCount();

@@ -74,6 +74,8 @@ class XOpObject : public XLink, public AttrOwner {
 
   // ---- XObject
   void Print(const char* pcHeading = nullptr) const override;
+  // A failed read: a parent or child list that is gone is no longer ours.
+  void ReadPartnersGone(GoneTest pfnGone, void* pUser) override;
   void DeepenShallowCopy() override;
   void StoreObjData(XBStream& rStream) override;
   void StoreObjData(XAStream& rStream) override;

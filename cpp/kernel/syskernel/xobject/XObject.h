@@ -109,6 +109,12 @@ class XObject : public virtual Loggable, public virtual IVexelCOMWrapped {
   static bool pIsKindOf(const XObject* p, const XClass* pCls) { return p && p->bIsKindOf(pCls); }
   // A 64-bit identity kept by stored objects; 0 for objects without one.
   virtual int64_t iStoredIdGet() const { return 0; }
+  // After a failed read: some objects this one may point to are gone (their
+  // construction failed). Every object of the failed read that is still
+  // there hears of it before it is freed, so that it lets go of pointers
+  // into them. pfnGone answers for an address without touching it.
+  using GoneTest = bool (*)(const void* pObject, void* pUser);
+  virtual void ReadPartnersGone(GoneTest, void*) {}
   // Reports unless the object's class is exactly cls.
   void CheckSpeciesOf(const XClass* pCls, const char* pcWhere) const;
   static void CastDownError(const char* pcClassName, const XObject* pObject);

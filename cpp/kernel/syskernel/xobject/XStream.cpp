@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 
 #include "kernel/syskernel/system/DebugPrint.h"
 #include "kernel/syskernel/system/Exception.h"
@@ -259,6 +260,24 @@ void XStream::ReadFailed(int32_t iFirst) {
   // own, whose destructors then mark them gone. A reader that gives up
   // takes back what it linked to itself (as the lists do), so that no
   // object left here points into an object that is gone.
+  // An object read before one whose constructor failed may still point to
+  // it (a child to the parent whose read of its children failed): every
+  // survivor lets go of such pointers first.
+  std::unordered_set<const void*> setGone;
+  for (int32_t i = iFirst + 1; i <= _iReadObjects; ++i) {
+    const auto n = static_cast<size_t>(i);
+    if (_vReadState[n] == READ_GONE && _vReadObjects[n]) setGone.insert(_vReadObjects[n]);
+  }
+  if (!setGone.empty()) {
+    for (int32_t i = iFirst + 1; i <= _iReadObjects; ++i) {
+      const auto n = static_cast<size_t>(i);
+      XObject* pObject = _vReadObjects[n];
+      if (_vReadState[n] == READ_GONE || !pObject || pObject->bIsNil()) continue;
+      pObject->ReadPartnersGone(
+          [](const void* p, void* pUser) { return static_cast<std::unordered_set<const void*>*>(pUser)->count(p) != 0; },
+          &setGone);
+    }
+  }
   for (int32_t i = iFirst + 1; i <= _iReadObjects; ++i) {
     const auto n = static_cast<size_t>(i);
     if (_vReadState[n] == READ_GONE) continue;

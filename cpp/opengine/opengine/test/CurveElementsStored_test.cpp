@@ -208,6 +208,36 @@ TEST_F(CurveStoredTest, RecordWithGeometryOfAnotherClassIsRefused) {
   rMsgStack().Clear();
 }
 
+// Each element owns its segment: a record whose segment is a back reference
+// to another element's segment is a damaged file, refused before two
+// elements could share (and twice free) one segment.
+// A board whose second element is damaged: the read is refused as a whole,
+// and the first element, read completely, lets go of its parent, whose
+// construction failed, before it is freed.
+TEST_F(CurveStoredTest, BoardWithADamagedLaterElementIsRefusedWhole) {
+  auto* p = new XOpStraSeg2(pSkB, Position2(0, 0), Position2(1, 1), nullptr);
+  auto* q = new XOpStraSeg2(pSkB, Position2(2, 0), Position2(3, 1), nullptr);
+  pSkB->AddChild(p);
+  pSkB->AddChild(q);
+  std::string s = optest::TextOf(pSkB);
+  // The second element's segment becomes a reference to an object of
+  // another class.
+  const size_t w = s.find("OBJ_CLASS_REF 19\n");
+  const size_t e = s.find("         2,         0\n         3,         1\n");
+  ASSERT_NE(w, std::string::npos);
+  ASSERT_NE(e, std::string::npos);
+  s = s.substr(0, w) + "OBJ_REF 1\n" + s.substr(e);
+  bool bRaised = false;
+  try {
+    Keep(optest::FromText(s));
+  } catch (Exception* pExc) {
+    bRaised = true;
+    EXPECT_EQ(pExc->iKind(), EXC_FILE);
+  }
+  EXPECT_TRUE(bRaised);
+  rMsgStack().Clear();
+}
+
 // Elements inside a model: the whole model written and read back holds them
 // unchanged on its drawing's board.
 TEST_F(CurveStoredTest, ElementsOfAModelReadBackInPlace) {
