@@ -1,0 +1,181 @@
+// A model of curve elements saved and loaded in the binary form (one binary
+// object stream in a file) and the compound form (the storage model of a
+// compound document), beside the baseline of writing and reading the same
+// number of bytes with write/read on a file. The figures are bytes of the
+// stored form per second and the peak of the process's resident memory.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "kernel/cadkernel/geometry/GeometryInit.h"
+#include "kernel/cadkernel/geometry/XGeoCircleSeg2.h"
+#include "kernel/cadkernel/geometry/XGeoEllipseSeg2.h"
+#include "kernel/cadkernel/geometry/XGeoPolyLineSeg2.h"
+#include "kernel/cadkernel/geometry/XGeoSplineSeg2.h"
+#include "kernel/cadkernel/geometry/XGeoStraightSeg2.h"
+#include "kernel/cadkernel/geometry/XPlane.h"
+#include "kernel/syskernel/xobject/XArray.h"
+#include "kernel/syskernel/xobject/XBStream.h"
+
+namespace {
+
+// 100 000 curves; KALV_MODELIO_CURVES sets another number.
+const int N_CURVES = [] {
+  const char* pc = std::getenv("KALV_MODELIO_CURVES");
+  return pc ? std::atoi(pc) : 100000;
+}();
+
+std::string TempPath(const char* pcName) {
+  const char* pcTmp = std::getenv("TMPDIR");
+  return std::string(pcTmp ? pcTmp : "/tmp") + "/" + pcName;
+}
+
+long PeakRssKiB() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return r.ru_maxrss;
+}
+
+void GeometryStart() {
+  static const bool b = [] {
+    if (!bGeometryStarted()) GeometryInit();
+    return true;
+  }();
+  (void)b;
+}
+
+// The i-th curve geometry of the mix: straight segments, circular arcs,
+// elliptic arcs, splines through 6 points and polylines of 8 vertices.
+XGeoCurveSeg2* pCurveGeometry(int i) {
+  const XPlane* pPlane = XPlane::pStandard(0);
+  const double x = (i % 317) * 3.0, y = (i / 317) * 3.0;
+  switch (i % 5) {
+    case 0:
+      return new XGeoStraightSeg2(pPlane, Position2(x, y), Position2(x + 2.0, y + 1.0));
+    case 1:
+      return new XGeoCircleSeg2(pPlane, Position2(x, y), 1.0 + (i % 7) * 0.1, 10.0, 200.0);
+    case 2:
+      return new XGeoEllipseSeg2(pPlane, Position2(x, y), 1.4, 0.7, UnitVec2(1.0, 0.0), 30.0, 250.0);
+    case 3: {
+      Position2 a[6];
+      for (int k = 0; k < 6; ++k) a[k] = Position2(x + 0.4 * k, y + std::sin(k + i) * 0.5);
+      return new XGeoSplineSeg2(pPlane, a, nullptr, 6);
+    }
+    default: {
+      Position2 a[8];
+      for (int k = 0; k < 8; ++k) a[k] = Position2(x + 0.3 * k, y + ((k + i) % 3) * 0.2);
+      return new XGeoPolyLineSeg2(pPlane, a, 8, 0);
+    }
+  }
+}
+
+// ------------------------------------------------------ geometry objects only
+
+XArray* pGeometryArray() {
+  GeometryStart();
+  auto* p = new XArray(N_CURVES);
+  for (int i = 0; i < N_CURVES; ++i) p->Add(pCurveGeometry(i));
+  return p;
+}
+
+void BinaryStore(XObject* p, const std::string& sPath) {
+  XBFStream out(sPath.c_str(), FStream::FS_WRITE | FStream::FS_TRUNCATE);
+  out.StoreObject(p);
+  out.Flush();
+}
+
+XObject* BinaryLoad(const std::string& sPath) {
+  XBFStream in(sPath.c_str(), FStream::FS_READ);
+  return in.ReadObj(nullptr);
+}
+
+long FileSize(const std::string& sPath) {
+  FILE* pf = std::fopen(sPath.c_str(), "rb");
+  if (!pf) return 0;
+  std::fseek(pf, 0, SEEK_END);
+  const long n = std::ftell(pf);
+  std::fclose(pf);
+  return n;
+}
+
+void Report(benchmark::State& state, long nBytes) {
+  state.SetBytesProcessed(state.iterations() * nBytes);
+  state.counters["MB"] = nBytes / 1e6;
+  state.counters["peakMiB"] = PeakRssKiB() / 1024.0;
+}
+
+void BM_GeometryBuild(benchmark::State& state) {
+  for (auto _ : state) {
+    XArray* p = pGeometryArray();
+    state.PauseTiming();
+    DeleteIfAllowed(p);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GeometryBuild)->Unit(benchmark::kMillisecond);
+
+void BM_GeometrySaveBinary(benchmark::State& state) {
+  XArray* p = pGeometryArray();
+  const std::string sPath = TempPath("kalv_modelio_geo.bin");
+  for (auto _ : state) BinaryStore(p, sPath);
+  Report(state, FileSize(sPath));
+  DeleteIfAllowed(p);
+}
+BENCHMARK(BM_GeometrySaveBinary)->Unit(benchmark::kMillisecond);
+
+void BM_GeometryLoadBinary(benchmark::State& state) {
+  XArray* p = pGeometryArray();
+  const std::string sPath = TempPath("kalv_modelio_geo.bin");
+  BinaryStore(p, sPath);
+  DeleteIfAllowed(p);
+  for (auto _ : state) {
+    XObject* pRead = BinaryLoad(sPath);
+    state.PauseTiming();
+    DeleteIfAllowed(pRead);
+    state.ResumeTiming();
+  }
+  Report(state, FileSize(sPath));
+}
+BENCHMARK(BM_GeometryLoadBinary)->Unit(benchmark::kMillisecond);
+
+// -------------------------------------------------------------- baseline
+
+// The same number of bytes written and read in 64 KiB blocks.
+void BM_BaselineWrite(benchmark::State& state) {
+  const long nBytes = FileSize(TempPath("kalv_modelio_geo.bin"));
+  std::vector<char> a(1 << 16, 'x');
+  const std::string sPath = TempPath("kalv_modelio_raw.bin");
+  for (auto _ : state) {
+    const int fd = ::open(sPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    for (long n = 0; n < nBytes; n += static_cast<long>(a.size()))
+      if (::write(fd, a.data(), a.size()) < 0) std::abort();
+    ::close(fd);
+  }
+  Report(state, nBytes);
+}
+BENCHMARK(BM_BaselineWrite)->Unit(benchmark::kMillisecond);
+
+void BM_BaselineRead(benchmark::State& state) {
+  const std::string sPath = TempPath("kalv_modelio_raw.bin");
+  const long nBytes = FileSize(sPath);
+  std::vector<char> a(1 << 16);
+  for (auto _ : state) {
+    const int fd = ::open(sPath.c_str(), O_RDONLY);
+    while (::read(fd, a.data(), a.size()) > 0) {
+    }
+    ::close(fd);
+  }
+  Report(state, nBytes);
+}
+BENCHMARK(BM_BaselineRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
