@@ -91,6 +91,7 @@ void WalkDependents(const XObject* pObject, F fn) {
 // ---------------------------------------------------------------- deep copy
 
 std::unordered_map<XObject*, XObject*>* g_pDeepCopyDict = nullptr;
+uint64_t g_w8DeepCopyPass = 0;
 
 int g_iEmbeddedReadDepth = 0;
 
@@ -388,23 +389,37 @@ uint32_t XObject::w4DependentCount() const {
 
 // ---------------------------------------------------------------- deep copy
 
+XObject::DeepCopyPass::DeepCopyPass() : _bOwner(g_pDeepCopyDict == nullptr) {
+  if (!_bOwner) return;
+  g_pDeepCopyDict = new std::unordered_map<XObject*, XObject*>;
+  (*g_pDeepCopyDict)[pXNil()] = pXNil();
+  ++g_w8DeepCopyPass;
+}
+
+XObject::DeepCopyPass::~DeepCopyPass() {
+  if (!_bOwner) return;
+  delete g_pDeepCopyDict;
+  g_pDeepCopyDict = nullptr;
+}
+
+bool XObject::bDeepCopyRunning() { return g_pDeepCopyDict != nullptr; }
+
+uint64_t XObject::w8DeepCopyPass() { return g_w8DeepCopyPass; }
+
+XObject* XObject::pDeepCopyFound(XObject* pSource) {
+  if (!g_pDeepCopyDict || !pSource) return nullptr;
+  auto it = g_pDeepCopyDict->find(pSource);
+  return it == g_pDeepCopyDict->end() ? nullptr : it->second;
+}
+
+void XObject::DeepCopyRecord(XObject* pSource, XObject* pCopy) {
+  if (g_pDeepCopyDict && pSource) (*g_pDeepCopyDict)[pSource] = pCopy;
+}
+
 XObject* XObject::pDeepCopyOf(XObject* pSource) {
   if (!pSource) return nullptr;
-  bool bOutermost = false;
-  if (!g_pDeepCopyDict) {
-    g_pDeepCopyDict = new std::unordered_map<XObject*, XObject*>;
-    (*g_pDeepCopyDict)[pXNil()] = pXNil();
-    bOutermost = true;
-  }
-  // The outermost call drops the dictionary on every way out.
-  struct DictEnd {
-    bool bOwner;
-    ~DictEnd() {
-      if (!bOwner) return;
-      delete g_pDeepCopyDict;
-      g_pDeepCopyDict = nullptr;
-    }
-  } dictEnd{bOutermost};
+  // The outermost call opens the pass and drops it on every way out.
+  DeepCopyPass pass;
 
   auto it = g_pDeepCopyDict->find(pSource);
   if (it != g_pDeepCopyDict->end()) return it->second;

@@ -127,6 +127,27 @@ class XObject : public virtual Loggable, public virtual IVexelCOMWrapped {
 
   // ---- deep copy
   static XObject* pDeepCopyOf(XObject* pSource);
+  // The running deep-copy pass: whether one runs, its serial number (each
+  // outermost pass takes a new one; 0 before the first), the copy it holds
+  // for an object (null when none; no copy is made), and a copy made another
+  // way recorded for the object (nothing outside a pass).
+  static bool bDeepCopyRunning();
+  static uint64_t w8DeepCopyPass();
+  static XObject* pDeepCopyFound(XObject* pSource);
+  static void DeepCopyRecord(XObject* pSource, XObject* pCopy);
+  // Keeps one deep-copy pass open for its life, so that several copies made
+  // one after another share what they share in the source (the outermost
+  // scope opens the pass and ends it).
+  class DeepCopyPass {
+   public:
+    DeepCopyPass();
+    ~DeepCopyPass();
+    DeepCopyPass(const DeepCopyPass&) = delete;
+    DeepCopyPass& operator=(const DeepCopyPass&) = delete;
+
+   private:
+    bool _bOwner;
+  };
 
   // ---- embedded reads of storage nodes
   static void EmbeddedRead(bool bLeave);
