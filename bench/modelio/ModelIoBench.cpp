@@ -21,10 +21,23 @@
 #include "kernel/cadkernel/geometry/XGeoSplineSeg2.h"
 #include "kernel/cadkernel/geometry/XGeoStraightSeg2.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
+#include "kernel/syskernel/system/Exception.h"
+#include "kernel/syskernel/system/File.h"
+#include "kernel/syskernel/system/MsgStack.h"
 #include "kernel/syskernel/xobject/XArray.h"
 #include "kernel/syskernel/xobject/XBStream.h"
+#include "opengine/opengine/XOpDraft.h"
+#include "opengine/opengine/XOpMan.h"
+#include "opengine/opengine/XOpModel.h"
+#include "opengine/opengine/XOpPolyLine2.h"
+#include "opengine/opengine/XOpSkB2.h"
+#include "opengine/opengine/XOpSplSeg2.h"
+#include "opengine/opengine/XStgModel.h"
 
 namespace {
+
+// The model files (the model-file layer registers the real ones).
+FileType g_ModType(".MOD", 0, "Model", "25.0", nullptr);
 
 // 100 000 curves; KALV_MODELIO_CURVES sets another number.
 const int N_CURVES = [] {
@@ -145,11 +158,125 @@ void BM_GeometryLoadBinary(benchmark::State& state) {
 }
 BENCHMARK(BM_GeometryLoadBinary)->Unit(benchmark::kMillisecond);
 
+
+// ------------------------------------------------------------ the model
+
+// The i-th curve element of the mix, on the board.
+XOpElement2* pCurveElement(XOpSkB2* pBoard, int i) {
+  const double x = (i % 317) * 3.0, y = (i / 317) * 3.0;
+  if (i % 2 == 0) {
+    Position2 a[6];
+    for (int k = 0; k < 6; ++k) a[k] = Position2(x + 0.4 * k, y + std::sin(k + i) * 0.5);
+    return new XOpSplSeg2(pBoard, a, 6, 4, 0, 1, nullptr);
+  }
+  Position2 a[8];
+  for (int k = 0; k < 8; ++k) a[k] = Position2(x + 0.3 * k, y + ((k + i) % 3) * 0.2);
+  return new XOpPolyLine2(pBoard, a, 8, 0, nullptr);
+}
+
+// A model with a drawing of two boards and a space; the first board holds
+// the curve elements. The op manager makes it current (new elements take
+// its default layer).
+XOpModel* pModelOfCurves(const char* pcPath) {
+  GeometryStart();
+  auto* pModel = new XOpModel(pcPath);
+  auto* pDraft = new XOpDraft("WORKING_DRAFT");
+  pModel->AddChild(pDraft);
+  pModel->AddChild(new XOpSpace("WORKING_SPACE"));
+  auto* pBoard = new XOpSkB2Draft("DRAFT_PLANE", XOpSkB2Draft::KIND_PLANE, 0);
+  pModel->AddChild(pBoard, pDraft);
+  pModel->AddChild(new XOpSkB2Draft("STANDARD_SHEET", XOpSkB2Draft::KIND_SHEET, 0), pDraft);
+  if (!XOpMan::pInstance()) new XOpMan(pModel);
+  for (int i = 0; i < N_CURVES; ++i) pBoard->AddChild(pCurveElement(pBoard, i));
+  return pModel;
+}
+
+// A failure names what the message stack holds and ends the run.
+[[noreturn]] void Fail(const char* pcWhat) {
+  std::fprintf(stderr, "%s failed:\n", pcWhat);
+  const char* pcModule = nullptr;
+  const char* pcText = nullptr;
+  uint16_t w2Line = 0;
+  for (int i = rMsgStack().First(pcModule, w2Line, pcText); i; i = rMsgStack().Next(pcModule, w2Line, pcText))
+    std::fprintf(stderr, "  %s %u: %s\n", pcModule, w2Line, pcText);
+  std::abort();
+}
+
+void CompoundStore(XOpModel* pModel, const std::string& sPath) {
+  XStgModel stg(pModel, sPath.c_str());
+  try {
+    stg.Store();
+  } catch (Exception*) {
+    Fail("storing the compound file");
+  }
+  stg.Erase();
+}
+
+XOpModel* CompoundLoad(const std::string& sPath) {
+  XStgModel stg(sPath.c_str());
+  XOpModel* p = nullptr;
+  try {
+    p = stg.pLoad();
+  } catch (Exception*) {
+    Fail("loading the compound file");
+  }
+  stg.Erase();
+  return p;
+}
+
+// The model of the process (built once: building it is not timed).
+XOpModel* pTheModel() {
+  static XOpModel* s_p = pModelOfCurves(TempPath("kalv_modelio.MOD").c_str());
+  return s_p;
+}
+
+void BM_ModelSaveBinary(benchmark::State& state) {
+  XOpModel* p = pTheModel();
+  const std::string sPath = TempPath("kalv_modelio_model.bin");
+  for (auto _ : state) BinaryStore(p, sPath);
+  Report(state, FileSize(sPath));
+}
+BENCHMARK(BM_ModelSaveBinary)->Unit(benchmark::kMillisecond);
+
+void BM_ModelLoadBinary(benchmark::State& state) {
+  const std::string sPath = TempPath("kalv_modelio_model.bin");
+  BinaryStore(pTheModel(), sPath);
+  for (auto _ : state) {
+    XObject* pRead = BinaryLoad(sPath);
+    state.PauseTiming();
+    DeleteIfAllowed(pRead);
+    state.ResumeTiming();
+  }
+  Report(state, FileSize(sPath));
+}
+BENCHMARK(BM_ModelLoadBinary)->Unit(benchmark::kMillisecond);
+
+void BM_ModelSaveCompound(benchmark::State& state) {
+  XOpModel* p = pTheModel();
+  const std::string sPath = TempPath("kalv_modelio.MOD");
+  for (auto _ : state) CompoundStore(p, sPath);
+  Report(state, FileSize(sPath));
+}
+BENCHMARK(BM_ModelSaveCompound)->Unit(benchmark::kMillisecond);
+
+void BM_ModelLoadCompound(benchmark::State& state) {
+  const std::string sPath = TempPath("kalv_modelio.MOD");
+  CompoundStore(pTheModel(), sPath);
+  for (auto _ : state) {
+    XOpModel* pRead = CompoundLoad(sPath);
+    state.PauseTiming();
+    DeleteIfAllowed(pRead);
+    state.ResumeTiming();
+  }
+  Report(state, FileSize(sPath));
+}
+BENCHMARK(BM_ModelLoadCompound)->Unit(benchmark::kMillisecond);
+
 // -------------------------------------------------------------- baseline
 
 // The same number of bytes written and read in 64 KiB blocks.
 void BM_BaselineWrite(benchmark::State& state) {
-  const long nBytes = FileSize(TempPath("kalv_modelio_geo.bin"));
+  const long nBytes = FileSize(TempPath("kalv_modelio_model.bin"));
   std::vector<char> a(1 << 16, 'x');
   const std::string sPath = TempPath("kalv_modelio_raw.bin");
   for (auto _ : state) {
