@@ -92,7 +92,20 @@ Logger& LogStreams::rJournalLogger(LogJournal eJournal) {
 
 bool LogStreams::bIsOn(LogJournal eJournal) {
   if (!bJournalValid(eJournal)) return false;
-  return rLoggerOf(eJournal).eGetLevel() <= LOG_FINE;
+  // Asked for every object an object stream writes or reads: the answer is
+  // kept until a logger level changes.
+  struct Known {
+    uint32_t w4Stamp = ~0u;
+    bool bOn = false;
+  };
+  thread_local Known t_aKnown[I_JOURNALS];
+  Known& r = t_aKnown[eJournal];
+  const uint32_t w4Stamp = Logger::w4LevelStamp();
+  if (r.w4Stamp != w4Stamp) {
+    r.bOn = rLoggerOf(eJournal).eGetLevel() <= LOG_FINE;
+    r.w4Stamp = w4Stamp;
+  }
+  return r.bOn;
 }
 
 void LogStreams::Write(LogJournal eJournal, const char* pcText) {

@@ -149,7 +149,13 @@ void XBStream::ReadClassDescription(char* pcName, uint32_t w4NameSize, uint16_t&
 
 // ---------------------------------------------------------------- XBFStream
 
-XBFStream::XBFStream(const char* pcPath, int iMode) : _File(pcPath, iMode | FStream::FS_BINARY) {}
+// The file's buffer is lent to the binary operators, so that a value costs
+// no call of the file.
+XBFStream::XBFStream(const char* pcPath, int iMode) : _File(pcPath, iMode | FStream::FS_BINARY) {
+  const FStream::BufferFields f = _File.sBufferFields();
+  LendGet(f.ppbBuffer, f.pw4Get, f.pw4GetEnd);
+  LendPut(f.ppbPut, f.ppbPutEnd);
+}
 
 XBFStream::~XBFStream() = default;
 
