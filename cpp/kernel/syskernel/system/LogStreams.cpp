@@ -1,5 +1,6 @@
 #include "kernel/syskernel/system/LogStreams.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -93,19 +94,16 @@ Logger& LogStreams::rJournalLogger(LogJournal eJournal) {
 bool LogStreams::bIsOn(LogJournal eJournal) {
   if (!bJournalValid(eJournal)) return false;
   // Asked for every object an object stream writes or reads: the answer is
-  // kept until a logger level changes.
-  struct Known {
-    uint32_t w4Stamp = ~0u;
-    bool bOn = false;
-  };
-  thread_local Known t_aKnown[I_JOURNALS];
-  Known& r = t_aKnown[eJournal];
-  const uint32_t w4Stamp = Logger::w4LevelStamp();
-  if (r.w4Stamp != w4Stamp) {
-    r.bOn = rLoggerOf(eJournal).eGetLevel() <= LOG_FINE;
-    r.w4Stamp = w4Stamp;
-  }
-  return r.bOn;
+  // kept with the level stamp it was read at (stamp << 1 | on), valid until
+  // a logger level changes.
+  static std::atomic<uint64_t> s_aw8Known[I_JOURNALS] = {};
+  std::atomic<uint64_t>& r = s_aw8Known[eJournal];
+  const uint64_t w8Stamp = uint64_t{Logger::w4LevelStamp()} + 1;
+  const uint64_t w8Known = r.load(std::memory_order_relaxed);
+  if ((w8Known >> 1) == w8Stamp) return (w8Known & 1) != 0;
+  const bool bOn = rLoggerOf(eJournal).eGetLevel() <= LOG_FINE;
+  r.store(w8Stamp << 1 | (bOn ? 1 : 0), std::memory_order_relaxed);
+  return bOn;
 }
 
 void LogStreams::Write(LogJournal eJournal, const char* pcText) {

@@ -74,12 +74,13 @@ class PtrIndexMap {
     int32_t iValue;
   };
   static const void* Tomb() { return reinterpret_cast<const void*>(uintptr_t{1}); }
+  // Objects made one after the other lie close together: their slots do
+  // too, so that a run of insertions or lookups stays within few cache
+  // lines (the low bits keep the address's order within 16 MiB; the high
+  // bits spread the regions).
   static size_t Hash(const void* p) {
-    uint64_t x = reinterpret_cast<uintptr_t>(p);
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdULL;
-    x ^= x >> 33;
-    return static_cast<size_t>(x);
+    const uint64_t x = reinterpret_cast<uintptr_t>(p);
+    return static_cast<size_t>((x >> 4) ^ ((x >> 24) * 0x9e3779b97f4a7c15ULL));
   }
   void Grow() {
     std::vector<Slot> vOld;
