@@ -412,6 +412,7 @@ void StgStream::WriteDirect(const void* pData, uint32_t n) {
 }
 
 void StgStream::Write(const void* pData, uint32_t n) {
+  if (_w4ReadEnd) ReadAheadDrop();
   if (g_pCurrent != this) MakeCurrent();
   if (_w4Pending + static_cast<uint64_t>(n) <= W4_BUFFER) {
     if (n) std::memcpy(_abBuffer + _w4Pending, pData, n);
@@ -431,14 +432,59 @@ void StgStream::Write(const void* pData, uint32_t n) {
   }
 }
 
-void StgStream::Read(void* pBuffer, uint32_t n) {
-  MakeCurrent();
+void StgStream::ReadDirect(void* pBuffer, uint32_t n) {
   uint32_t w4Read = 0;
   const stg::StgResult hr = _pStream ? _pStream->Read(pBuffer, n, &w4Read) : stg::STG_E_REVERTED;
   if (hr != stg::STG_OK || w4Read != n) RaiseStreamFailure(ErrStgStrRead, LINE_STREAM_READ, FILE_ERR_READ);
 }
 
+// Reads go through a read-ahead block: an object stream reads its values a
+// few bytes at a time, and each call of the medium costs far more than the
+// bytes it moves.
+void StgStream::Read(void* pBuffer, uint32_t n) {
+  if (g_pCurrent != this) MakeCurrent();
+  const uint32_t w4Have = _w4ReadEnd - _w4ReadPos;
+  if (n <= w4Have) {
+    if (n) std::memcpy(pBuffer, _vRead.data() + _w4ReadPos, n);
+    _w4ReadPos += n;
+    return;
+  }
+  if (_w4Pending) FlushCurrent();
+  auto* pb = static_cast<uint8_t*>(pBuffer);
+  if (w4Have) std::memcpy(pb, _vRead.data() + _w4ReadPos, w4Have);
+  pb += w4Have;
+  const uint32_t w4Rest = n - w4Have;
+  _w4ReadPos = _w4ReadEnd = 0;
+  if (w4Rest >= W4_READ_AHEAD) {
+    ReadDirect(pb, w4Rest);
+    return;
+  }
+  if (_vRead.size() < W4_READ_AHEAD) _vRead.resize(W4_READ_AHEAD);
+  uint32_t w4Read = 0;
+  const stg::StgResult hr = _pStream ? _pStream->Read(_vRead.data(), W4_READ_AHEAD, &w4Read) : stg::STG_E_REVERTED;
+  if (hr != stg::STG_OK || w4Read < w4Rest) {
+    // What was read stays the stream's next bytes.
+    if (hr == stg::STG_OK) _w4ReadEnd = w4Read;
+    RaiseStreamFailure(ErrStgStrRead, LINE_STREAM_READ, FILE_ERR_READ);
+  }
+  std::memcpy(pb, _vRead.data(), w4Rest);
+  _w4ReadPos = w4Rest;
+  _w4ReadEnd = w4Read;
+}
+
+void StgStream::ReadAheadDrop() {
+  const uint32_t w4Ahead = _w4ReadEnd - _w4ReadPos;
+  _w4ReadPos = _w4ReadEnd = 0;
+  if (!w4Ahead || !_pStream) return;
+  uint64_t w8Position = 0;
+  if (_pStream->Seek(0, stg::STREAM_SEEK_CUR, &w8Position) != stg::STG_OK ||
+      _pStream->Seek(w8Position - w4Ahead, stg::STREAM_SEEK_SET, nullptr) != stg::STG_OK) {
+    RaiseStreamFailure(ErrStgStrSeek, LINE_STREAM_SEEK, FILE_ERR_SEEK);
+  }
+}
+
 void StgStream::Seek(uint32_t w4Position) {
+  _w4ReadPos = _w4ReadEnd = 0;
   MakeCurrent();
   const stg::StgResult hr =
       _pStream ? _pStream->Seek(w4Position, stg::STREAM_SEEK_SET, nullptr) : stg::STG_E_REVERTED;
@@ -450,7 +496,7 @@ uint32_t StgStream::Tell() {
   uint64_t w8Position = 0;
   const stg::StgResult hr = _pStream ? _pStream->Seek(0, stg::STREAM_SEEK_CUR, &w8Position) : stg::STG_E_REVERTED;
   if (hr != stg::STG_OK) RaiseStreamFailure(ErrStgStrSeek, LINE_STREAM_TELL, FILE_ERR_SEEK);
-  return static_cast<uint32_t>(w8Position);
+  return static_cast<uint32_t>(w8Position - (_w4ReadEnd - _w4ReadPos));
 }
 
 void StgStream::Commit() {
@@ -471,6 +517,7 @@ void StgStream::Close() {
 
 void StgStream::Release() {
   _w4Pending = 0;
+  _w4ReadPos = _w4ReadEnd = 0;
   delete _pStream;
   _pStream = nullptr;
   if (_pStorage) {

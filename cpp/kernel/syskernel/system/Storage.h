@@ -170,11 +170,22 @@ class StgStream {
   platform::storage::CompoundStream* _pStream = nullptr;
   uint8_t _abBuffer[W4_BUFFER] = {};
   uint32_t _w4Pending = 0;
+  // Bytes read ahead of the caller: [_w4ReadPos, _w4ReadEnd) of _vRead are
+  // the stream's next bytes (the medium's position is past them).
+  static constexpr uint32_t W4_READ_AHEAD = 64 * 1024;
+  std::vector<uint8_t> _vRead;
+  uint32_t _w4ReadPos = 0;
+  uint32_t _w4ReadEnd = 0;
 
   // Writes the pending bytes of the current stream (whichever it is).
   static void FlushCurrent();
   void WriteDirect(const void* pData, uint32_t n);
   void Release();
+  // Reads exactly n bytes from the medium (fewer is a read error).
+  void ReadDirect(void* pBuffer, uint32_t n);
+  // Gives up the bytes read ahead, moving the medium back to the caller's
+  // position when some were left.
+  void ReadAheadDrop();
 };
 
 class StorageIterator {
