@@ -50,10 +50,26 @@ std::string TempPath(const char* pcName) {
   return std::string(pcTmp ? pcTmp : "/tmp") + "/" + pcName;
 }
 
+// The peak of the resident memory since the last PeakReset (VmHWM; the
+// kernel starts it afresh when "5" is written to clear_refs), in KiB.
 long PeakRssKiB() {
+  FILE* pf = std::fopen("/proc/self/status", "r");
+  long n = 0;
+  char ac[256];
+  while (pf && std::fgets(ac, sizeof ac, pf))
+    if (std::sscanf(ac, "VmHWM: %ld", &n) == 1) break;
+  if (pf) std::fclose(pf);
+  if (n) return n;
   rusage r{};
   getrusage(RUSAGE_SELF, &r);
   return r.ru_maxrss;
+}
+
+void PeakReset() {
+  if (FILE* pf = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", pf);
+    std::fclose(pf);
+  }
 }
 
 void GeometryStart() {
@@ -118,6 +134,8 @@ long FileSize(const std::string& sPath) {
   return n;
 }
 
+// Bytes of the stored form per second, its size, and the peak of the
+// resident memory during the benchmark (the model of the process included).
 void Report(benchmark::State& state, long nBytes) {
   state.SetBytesProcessed(state.iterations() * nBytes);
   state.counters["MB"] = nBytes / 1e6;
@@ -233,6 +251,7 @@ XOpModel* pTheModel() {
 void BM_ModelSaveBinary(benchmark::State& state) {
   XOpModel* p = pTheModel();
   const std::string sPath = TempPath("kalv_modelio_model.bin");
+  PeakReset();
   for (auto _ : state) BinaryStore(p, sPath);
   Report(state, FileSize(sPath));
 }
@@ -241,6 +260,7 @@ BENCHMARK(BM_ModelSaveBinary)->Unit(benchmark::kMillisecond);
 void BM_ModelLoadBinary(benchmark::State& state) {
   const std::string sPath = TempPath("kalv_modelio_model.bin");
   BinaryStore(pTheModel(), sPath);
+  PeakReset();
   for (auto _ : state) {
     XObject* pRead = BinaryLoad(sPath);
     state.PauseTiming();
@@ -254,6 +274,7 @@ BENCHMARK(BM_ModelLoadBinary)->Unit(benchmark::kMillisecond);
 void BM_ModelSaveCompound(benchmark::State& state) {
   XOpModel* p = pTheModel();
   const std::string sPath = TempPath("kalv_modelio.MOD");
+  PeakReset();
   for (auto _ : state) CompoundStore(p, sPath);
   Report(state, FileSize(sPath));
 }
@@ -262,6 +283,7 @@ BENCHMARK(BM_ModelSaveCompound)->Unit(benchmark::kMillisecond);
 void BM_ModelLoadCompound(benchmark::State& state) {
   const std::string sPath = TempPath("kalv_modelio.MOD");
   CompoundStore(pTheModel(), sPath);
+  PeakReset();
   for (auto _ : state) {
     XOpModel* pRead = CompoundLoad(sPath);
     state.PauseTiming();
