@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "kernel/cadkernel/geometry/XGeoPolyLineSeg2.h"
@@ -72,6 +73,9 @@ class CurveFixture : public Base {
     new XOpMan(pModel);
     pBoard = dynamic_cast<XOpSkB2*>(pModel->pDraftAct()->pChildListFirst());
     ASSERT_NE(pBoard, nullptr);
+    // The set-up is a step of its own: what a test erases never takes the
+    // model or the op manager with it.
+    if constexpr (std::is_same_v<Base, OpUndoTest>) this->Next();
   }
   void TearDown() override {
     if (XOpMan* p = XOpMan::pInstance()) DeleteIfAllowed(p);
