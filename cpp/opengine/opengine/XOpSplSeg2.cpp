@@ -136,7 +136,7 @@ XOpCurveSeg2* XOpSplSeg2::pProjection(XOpSkB2* pTarget, XLayer* pLayer) {
     pNew = new XOpSplSeg2(pTarget, pSpline, pLayer);
 #ifdef KALV_HAVE_STRASEG2
   } else if (auto* pStraight = dynamic_cast<XGeoStraightSeg2*>(pGeo)) {
-    pNew = new XOpStraSeg2(pTarget, pStraight, pLayer);
+    pNew = new XOpStraSeg2(pTarget, *pStraight, pLayer);
 #endif
   } else {
     XERROR(PC_MODULE_SPL, 30, ErrInternalInconsistent, ">>> XOpSplSeg2::pProjection: \tERROR - bad type\n");

@@ -64,7 +64,7 @@ std::string Geometry(const XOpCurveSeg2* p) {
 // The default model, current in the op manager; its drawing's first board
 // holds the elements.
 template <class Base>
-class CurveFixture : public Base {
+class SplinePolyLineFixture : public Base {
  protected:
   void SetUp() override {
     Base::SetUp();
@@ -119,9 +119,9 @@ class CurveFixture : public Base {
 };
 
 // With the undo system running.
-using CurveElementsTest = CurveFixture<OpUndoTest>;
+using SplinePolyLineTest = SplinePolyLineFixture<OpUndoTest>;
 // Without it (stored forms).
-using CurveFormsTest = CurveFixture<OpTest>;
+using SplinePolyLineFormsTest = SplinePolyLineFixture<OpTest>;
 
 // A logged transformation, freed through the undo system's rules.
 struct Moved {
@@ -137,7 +137,7 @@ struct Moved {
 
 // ------------------------------------------------------------ stored forms
 
-TEST_F(CurveElementsTest, ClassesAreRegisteredWithTheirVersionsAndReaders) {
+TEST_F(SplinePolyLineTest, ClassesAreRegisteredWithTheirVersionsAndReaders) {
   struct Row {
     const char* pcName;
     XClass* pCls;
@@ -151,7 +151,7 @@ TEST_F(CurveElementsTest, ClassesAreRegisteredWithTheirVersionsAndReaders) {
   }
 }
 
-TEST_F(CurveFormsTest, ElementsReadBackEqualInBothStreamForms) {
+TEST_F(SplinePolyLineFormsTest, ElementsReadBackEqualInBothStreamForms) {
   const Position2 aCtl[4] = {{0, 0}, {1, 1}, {2, -1}, {3, 0}};
   std::vector<XOpCurveSeg2*> v = {Spline(0), Spline(1),
                                   Add(new XOpSplSeg2(pBoard, aCtl, 4, 3, 0, 1, nullptr)), Poly(0), Poly(1, 6)};
@@ -177,7 +177,7 @@ TEST_F(CurveFormsTest, ElementsReadBackEqualInBothStreamForms) {
 
 // A board holding both kinds, in the compound-free forms: the sketchboard
 // record with its children written inline.
-TEST_F(CurveFormsTest, BoardOfCurvesReadsBackInOrder) {
+TEST_F(SplinePolyLineFormsTest, BoardOfCurvesReadsBackInOrder) {
   Spline(0);
   Poly(1)->FilledSet(1);
   Spline(1);
@@ -198,7 +198,7 @@ TEST_F(CurveFormsTest, BoardOfCurvesReadsBackInOrder) {
 
 // ------------------------------------------------- transform, split, project
 
-TEST_F(CurveElementsTest, TransformMovesTheGeometryOnly) {
+TEST_F(SplinePolyLineTest, TransformMovesTheGeometryOnly) {
   XOpSplSeg2* pS = Spline();
   XOpPolyLine2* pP = Poly();
   pS->Modify(Moved(10, 5));
@@ -216,7 +216,7 @@ TEST_F(CurveElementsTest, TransformMovesTheGeometryOnly) {
   EXPECT_EQ(Pos(pP->pArc2()->sPos2Start()), "11,5");
 }
 
-TEST_F(CurveElementsTest, SplitGivesTheRestOrOpensAClosedCurve) {
+TEST_F(SplinePolyLineTest, SplitGivesTheRestOrOpensAClosedCurve) {
   struct Case {
     std::function<XOpCurveSeg2*()> fnMake;
     Position2 sAt;
@@ -255,7 +255,7 @@ TEST_F(CurveElementsTest, SplitGivesTheRestOrOpensAClosedCurve) {
   EXPECT_TRUE(Details().empty());
 }
 
-TEST_F(CurveElementsTest, ProjectionOntoAnotherBoard) {
+TEST_F(SplinePolyLineTest, ProjectionOntoAnotherBoard) {
   XOpSplSeg2* pS = Spline();
   XOpPolyLine2* pP = Poly();
   // Onto its own board: nothing, and nothing reported.
@@ -275,7 +275,7 @@ TEST_F(CurveElementsTest, ProjectionOntoAnotherBoard) {
 
 // Within one deep-copy pass, copies of elements that shared a carrier share
 // one new carrier; polylines always get carriers of their own.
-TEST_F(CurveElementsTest, CopiesShareCarriersWithinOneDeepCopyPass) {
+TEST_F(SplinePolyLineTest, CopiesShareCarriersWithinOneDeepCopyPass) {
   XOpSplSeg2* pA = Spline();
   XOpSplSeg2* pB = Add(new XOpSplSeg2(pBoard, pA->pSplineSeg2Get(), nullptr));
   ASSERT_EQ(pA->pArc2()->pCarrier(), pB->pArc2()->pCarrier());
@@ -317,7 +317,7 @@ TEST_F(CurveElementsTest, CopiesShareCarriersWithinOneDeepCopyPass) {
 
 // ------------------------------------------------------------ polyline edits
 
-TEST_F(CurveElementsTest, PolyLineVertexOperationsAndTheirRefusals) {
+TEST_F(SplinePolyLineTest, PolyLineVertexOperationsAndTheirRefusals) {
   struct Case {
     const char* pcWhat;
     std::function<int(XOpPolyLine2*)> fnOp;
@@ -357,7 +357,7 @@ TEST_F(CurveElementsTest, PolyLineVertexOperationsAndTheirRefusals) {
   }
 }
 
-TEST_F(CurveElementsTest, PolyLineFillNearestVertexAndBox) {
+TEST_F(SplinePolyLineTest, PolyLineFillNearestVertexAndBox) {
   XOpPolyLine2* pOpen = Poly(0, 5);
   XOpPolyLine2* pClosed = Poly(0, 6);  // ends meet: closed_Arc
   ASSERT_EQ(pClosed->pArc2()->eArcType(), closed_Arc);
@@ -384,7 +384,7 @@ TEST_F(CurveElementsTest, PolyLineFillNearestVertexAndBox) {
 
 // ------------------------------------------------------------ spline edits
 
-TEST_F(CurveElementsTest, SplinePointEditsQueriesAndJoins) {
+TEST_F(SplinePolyLineTest, SplinePointEditsQueriesAndJoins) {
   XOpSplSeg2* p = Spline();
   const std::string sBefore = Geometry(p);
   p->ModifyPoint(Position2(3, 4), 2);
@@ -424,7 +424,7 @@ TEST_F(CurveElementsTest, SplinePointEditsQueriesAndJoins) {
   EXPECT_TRUE(Details().empty());
 }
 
-TEST_F(CurveElementsTest, AssignmentFromAnotherClassIsRefused) {
+TEST_F(SplinePolyLineTest, AssignmentFromAnotherClassIsRefused) {
   XOpSplSeg2* pS = Spline();
   XOpPolyLine2* pP = Poly();
   const std::string sS = Geometry(pS), sP = Geometry(pP);
@@ -441,7 +441,7 @@ TEST_F(CurveElementsTest, AssignmentFromAnotherClassIsRefused) {
 
 // Every edit is its own undo step; undoing and redoing them one by one gives
 // the exact geometry of each step back.
-TEST_F(CurveElementsTest, UndoOfEveryEditRestoresExactGeometry) {
+TEST_F(SplinePolyLineTest, UndoOfEveryEditRestoresExactGeometry) {
   XOpSplSeg2* pS = Spline();
   XOpPolyLine2* pP = Poly(0, 6);
   const Position2 aOther[3] = {{6, 1}, {7, 3}, {9, 1}};
@@ -491,7 +491,7 @@ TEST_F(CurveElementsTest, UndoOfEveryEditRestoresExactGeometry) {
 
 // An aborted dynamic phase gives the element back as it was, the polyline's
 // fill included.
-TEST_F(CurveElementsTest, AbortOfADynamicPhaseRestoresTheElement) {
+TEST_F(SplinePolyLineTest, AbortOfADynamicPhaseRestoresTheElement) {
   XOpSplSeg2* pS = Spline();
   XOpPolyLine2* pP = Poly(0, 6);
   const std::string sS = Geometry(pS), sP = Geometry(pP);
