@@ -107,6 +107,17 @@ XGeoCurveSeg2* pCurveGeometry(int i) {
 
 // ------------------------------------------------------ geometry objects only
 
+// Frees the array and the segments in it.
+void GeometryArrayFree(XObject* p) {
+  auto* pArray = dynamic_cast<XArray*>(p);
+  if (!pArray) return;
+  for (int32_t i = 0; i < pArray->Size(); ++i) {
+    XObject* pCell = (*pArray)[i];
+    if (pCell && !pCell->bIsNil()) DeleteIfAllowed(pCell);
+  }
+  DeleteIfAllowed(pArray);
+}
+
 XArray* pGeometryArray() {
   GeometryStart();
   auto* p = new XArray(N_CURVES);
@@ -146,7 +157,7 @@ void BM_GeometryBuild(benchmark::State& state) {
   for (auto _ : state) {
     XArray* p = pGeometryArray();
     state.PauseTiming();
-    DeleteIfAllowed(p);
+    GeometryArrayFree(p);
     state.ResumeTiming();
   }
 }
@@ -155,9 +166,10 @@ BENCHMARK(BM_GeometryBuild)->Unit(benchmark::kMillisecond);
 void BM_GeometrySaveBinary(benchmark::State& state) {
   XArray* p = pGeometryArray();
   const std::string sPath = TempPath("kalv_modelio_geo.bin");
+  PeakReset();
   for (auto _ : state) BinaryStore(p, sPath);
   Report(state, FileSize(sPath));
-  DeleteIfAllowed(p);
+  GeometryArrayFree(p);
 }
 BENCHMARK(BM_GeometrySaveBinary)->Unit(benchmark::kMillisecond);
 
@@ -165,11 +177,12 @@ void BM_GeometryLoadBinary(benchmark::State& state) {
   XArray* p = pGeometryArray();
   const std::string sPath = TempPath("kalv_modelio_geo.bin");
   BinaryStore(p, sPath);
-  DeleteIfAllowed(p);
+  GeometryArrayFree(p);
+  PeakReset();
   for (auto _ : state) {
     XObject* pRead = BinaryLoad(sPath);
     state.PauseTiming();
-    DeleteIfAllowed(pRead);
+    GeometryArrayFree(pRead);
     state.ResumeTiming();
   }
   Report(state, FileSize(sPath));
