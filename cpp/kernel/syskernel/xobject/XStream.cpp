@@ -110,7 +110,7 @@ void XStream::AddReadObject(XObject* pObject) {
   ++_iReadObjects;
   _vReadObjects.push_back(pObject);
   _vReadState.push_back(READ_IN_PROGRESS);
-  _mapReadIndex.Set(pObject, _iReadObjects);
+  if (_bReadIndexBuilt) _mapReadIndex.Set(pObject, _iReadObjects);
   ReadingRegister();
 }
 
@@ -195,8 +195,21 @@ void XStream::ObjectErased(const XObject* pObject) {
   for (XStream* pStream : *pv) pStream->_mapWritten.bErase(pObject);
 }
 
+// The index from read objects to their cells is built when an object is
+// first destroyed while the stream lives (most reads see none), and kept
+// from then on.
+void XStream::ReadIndexBuild() {
+  _bReadIndexBuilt = true;
+  for (int32_t i = 1; i <= _iReadObjects; ++i) {
+    const auto n = static_cast<size_t>(i);
+    XObject* p = _vReadObjects[n];
+    if (_vReadState[n] != READ_GONE && p && !p->bIsNil()) _mapReadIndex.Set(p, i);
+  }
+}
+
 void XStream::Forget(const XObject* pObject) {
   int32_t iCell = 0;
+  if (!_bReadIndexBuilt) ReadIndexBuild();
   if (_mapReadIndex.bFind(pObject, iCell)) {
     const auto i = static_cast<size_t>(iCell);
     _mapReadIndex.bErase(pObject);
@@ -295,8 +308,10 @@ void XStream::ReplaceReadObject(XObject* pOld, XObject* pNew, bool bMustExist) {
   for (int32_t i = _iReadObjects; i >= 1; --i) {
     if (_vReadObjects[static_cast<size_t>(i)] == pOld) {
       _vReadObjects[static_cast<size_t>(i)] = pNew;
-      _mapReadIndex.bErase(pOld);
-      if (pNew && !pNew->bIsNil()) _mapReadIndex.Set(pNew, i);
+      if (_bReadIndexBuilt) {
+        _mapReadIndex.bErase(pOld);
+        if (pNew && !pNew->bIsNil()) _mapReadIndex.Set(pNew, i);
+      }
       return;
     }
   }

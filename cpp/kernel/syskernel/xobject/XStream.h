@@ -216,6 +216,7 @@ class XStream {
   void ReadFailed(int32_t iFirst);
   void RunDeferred();
   void Forget(const XObject* pObject);
+  void ReadIndexBuild();
   void ReadingRegister();
   void ReadingUnregister();
 
@@ -230,6 +231,7 @@ class XStream {
   int32_t _iObjectAnnounced = 0;
   std::vector<uint8_t> _vReadState;                          // per read cell
   PtrIndexMap _mapReadIndex;                                  // read object -> cell
+  bool _bReadIndexBuilt = false;                              // ReadIndexBuild ran
   std::vector<Deferred> _vDeferred;
   std::unordered_multimap<const XObject*, size_t> _mapDeferredOwner;
   int32_t _iReadDepth = 0;
