@@ -343,19 +343,18 @@ void XOpCurveSeg2::_ModifyTransform(XTransform2* pTransform, const Position2& sP
   }
 }
 
+// The transformation is a temporary of this call: it is not logged.
 void XOpCurveSeg2::Modify(const Position2& sPos2, int bMoveStart) {
-  XTransform2* pT = new XTransform2();
-  _ModifyTransform(pT, sPos2, bMoveStart);
-  Modify(*pT);
-  DeleteIfAllowed(pT);
+  XTransform2 t(XTransform2::ClassObj(), LOG_OFF);
+  _ModifyTransform(&t, sPos2, bMoveStart);
+  Modify(t);
 }
 
 void XOpCurveSeg2::DynamicModify(const Position2& sPos2, int bMoveStart) {
   bDynamicCheck(PC_MODULE_CS, 91, ">>> XOpCurveSeg2::DynamicModify: \tERROR - is not dynamic\n");
-  XTransform2* pT = new XTransform2();
-  _ModifyTransform(pT, sPos2, bMoveStart);
-  DynamicModify(*pT);
-  DeleteIfAllowed(pT);
+  XTransform2 t(XTransform2::ClassObj(), LOG_OFF);
+  _ModifyTransform(&t, sPos2, bMoveStart);
+  DynamicModify(t);
 }
 
 // ---------------------------------------------------------------- closest points, split, limits

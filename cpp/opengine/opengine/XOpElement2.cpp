@@ -117,36 +117,12 @@ bool XOpElement2::bDynamicCheck(const char* pcModule, int iLine, const char* pcD
   return false;
 }
 
-void XOpElement2::BackupDrop(XOpElement2*& rpBackup) {
-  XOpElement2* p = rpBackup;
-  rpBackup = nullptr;
-  DeleteIfAllowed(p);
-}
-
 void XOpElement2::BackupMissingReport(const char* pcModule, int iLine, const char* pcMissing) {
-  XERROR(pcModule, iLine, ErrInternalInconsistent, pcMissing);
+  BackupReport(pcModule, iLine, pcMissing);
 }
 
-XOpElement2* XOpElement2::BackupInit(XOpElement2*& rpBackup, const char* pcModule, int iLine, const char* pcExists) {
-  if (!bOutermostDynamic()) return nullptr;
-  if (rpBackup) {
-    // A second outermost init: the earlier backup gives way to the new one.
-    XERROR(pcModule, iLine, ErrInternalInconsistent, pcExists);
-    BackupDrop(rpBackup);
-  }
-  LogChange();
-  rpBackup = pCopy();
-  return rpBackup;
-}
-
-void XOpElement2::BackupExit(XOpElement2*& rpBackup, const char* pcModule, int iLine, const char* pcMissing) {
-  if (!bOutermostDynamic()) return;
-  if (!rpBackup) {
-    BackupMissingReport(pcModule, iLine, pcMissing);
-    return;
-  }
-  LogChange();
-  BackupDrop(rpBackup);
+void XOpElement2::BackupReport(const char* pcModule, int iLine, const char* pcDetail) {
+  XERROR(pcModule, iLine, ErrInternalInconsistent, pcDetail);
 }
 
 // ---------------------------------------------------------------- dynamic phases

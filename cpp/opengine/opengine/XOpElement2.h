@@ -139,19 +139,38 @@ class XOpElement2 : public XOpElement {
   // Rule 1 bookkeeping for a class's backup field (call from the class's
   // SingleInitDynamic / SingleExitDynamic / SingleAbortDynamic).
   // After XOpElement2::SingleInitDynamic: on the outermost init reports an
-  // existing backup, logs and takes pCopy(); answers the backup (null when
-  // not outermost).
-  XOpElement2* BackupInit(XOpElement2*& rpBackup, const char* pcModule, int iLine, const char* pcExists);
+  // existing backup (which gives way), logs and takes pCopy(); answers the
+  // backup (null when not outermost).
+  template <class T>
+  T* BackupInit(T*& rpBackup, const char* pcModule, int iLine, const char* pcExists) {
+    if (!bOutermostDynamic()) return nullptr;
+    if (rpBackup) {
+      BackupReport(pcModule, iLine, pcExists);
+      BackupDrop(rpBackup);
+    }
+    LogChange();
+    rpBackup = dynamic_cast<T*>(pCopy());
+    return rpBackup;
+  }
   // Before XOpElement2::SingleExitDynamic: on the outermost exit reports a
   // missing backup, logs and drops it.
-  void BackupExit(XOpElement2*& rpBackup, const char* pcModule, int iLine, const char* pcMissing);
-  // Before XOpElement2::SingleAbortDynamic: on the outermost abort reports a
-  // missing backup, logs, calls fnAssign(backup) and drops it.
-  template <class Fn>
-  void BackupAbort(XOpElement2*& rpBackup, const char* pcModule, int iLine, const char* pcMissing, Fn&& fnAssign) {
+  template <class T>
+  void BackupExit(T*& rpBackup, const char* pcModule, int iLine, const char* pcMissing) {
     if (!bOutermostDynamic()) return;
     if (!rpBackup) {
-      BackupMissingReport(pcModule, iLine, pcMissing);
+      BackupReport(pcModule, iLine, pcMissing);
+      return;
+    }
+    LogChange();
+    BackupDrop(rpBackup);
+  }
+  // Before XOpElement2::SingleAbortDynamic: on the outermost abort reports a
+  // missing backup, logs, calls fnAssign(backup) and drops it.
+  template <class T, class Fn>
+  void BackupAbort(T*& rpBackup, const char* pcModule, int iLine, const char* pcMissing, Fn&& fnAssign) {
+    if (!bOutermostDynamic()) return;
+    if (!rpBackup) {
+      BackupReport(pcModule, iLine, pcMissing);
       return;
     }
     LogChange();
@@ -160,7 +179,15 @@ class XOpElement2 : public XOpElement {
   }
   // True inside the outermost init or the outermost exit/abort (nesting 1).
   bool bOutermostDynamic() const { return i4DynamicCount() == 1; }
-  static void BackupDrop(XOpElement2*& rpBackup);
+  // Clears the field, then frees the backup where its erase allows.
+  template <class T>
+  static void BackupDrop(T*& rpBackup) {
+    T* p = rpBackup;
+    rpBackup = nullptr;
+    DeleteIfAllowed(p);
+  }
+  // ErrInternalInconsistent with the detail.
+  static void BackupReport(const char* pcModule, int iLine, const char* pcDetail);
   static void BackupMissingReport(const char* pcModule, int iLine, const char* pcMissing);
 
  private:
