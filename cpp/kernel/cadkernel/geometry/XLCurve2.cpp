@@ -1,6 +1,7 @@
 #include "kernel/cadkernel/geometry/XLCurve2.h"
 
 #include <cmath>
+#include <limits>
 
 #include "kernel/cadkernel/geometry/CvPt2.h"
 #include "kernel/cadkernel/geometry/GeoStreamGuard.h"
@@ -64,6 +65,14 @@ UnitVec2 uFormCheckDirection(double dX, double dY, const char* pcWhat) {
   // A stored direction is a unit vector; anything far from it is damage.
   if (!(dLen > 0.5 && dLen < 2.0)) XStream::FatalError(Strg(pcWhat) + ": bad direction");
   UnitVec2 u;
+  // A unit vector as it was written is kept bit for bit: dividing it by its
+  // length once more could change its last digits, and a stored element
+  // would not read back equal.
+  if (std::fabs(dLen - 1.0) <= 4.0 * std::numeric_limits<double>::epsilon()) {
+    u.x = dX;
+    u.y = dY;
+    return u;
+  }
   u.x = dX / dLen;
   u.y = dY / dLen;
   return u;
