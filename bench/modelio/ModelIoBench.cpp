@@ -21,17 +21,21 @@
 #include "kernel/cadkernel/geometry/XGeoSplineSeg2.h"
 #include "kernel/cadkernel/geometry/XGeoStraightSeg2.h"
 #include "kernel/cadkernel/geometry/XPlane.h"
+#include "kernel/syskernel/arithmetic/Angle.h"
 #include "kernel/syskernel/system/Exception.h"
 #include "kernel/syskernel/system/File.h"
 #include "kernel/syskernel/system/MsgStack.h"
 #include "kernel/syskernel/xobject/XArray.h"
 #include "kernel/syskernel/xobject/XBStream.h"
+#include "opengine/opengine/XOpCirSeg2.h"
 #include "opengine/opengine/XOpDraft.h"
+#include "opengine/opengine/XOpEllSeg2.h"
 #include "opengine/opengine/XOpMan.h"
 #include "opengine/opengine/XOpModel.h"
 #include "opengine/opengine/XOpPolyLine2.h"
 #include "opengine/opengine/XOpSkB2.h"
 #include "opengine/opengine/XOpSplSeg2.h"
+#include "opengine/opengine/XOpStraSeg2.h"
 #include "opengine/opengine/XStgModel.h"
 
 namespace {
@@ -192,17 +196,30 @@ BENCHMARK(BM_GeometryLoadBinary)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------ the model
 
-// The i-th curve element of the mix, on the board.
+// The i-th curve element of the mix, on the board: straight segments,
+// circular arcs, elliptic arcs, splines through 6 points and polylines of 8
+// vertices, one in five each.
 XOpElement2* pCurveElement(XOpSkB2* pBoard, int i) {
   const double x = (i % 317) * 3.0, y = (i / 317) * 3.0;
-  if (i % 2 == 0) {
-    Position2 a[6];
-    for (int k = 0; k < 6; ++k) a[k] = Position2(x + 0.4 * k, y + std::sin(k + i) * 0.5);
-    return new XOpSplSeg2(pBoard, a, 6, 4, 0, 1, nullptr);
+  switch (i % 5) {
+    case 0:
+      return new XOpStraSeg2(pBoard, Position2(x, y), Position2(x + 2.0, y + 1.0), nullptr);
+    case 1:
+      return new XOpCirSeg2(pBoard, Position2(x, y), 1.0 + (i % 7) * 0.1, Angle(10.0), AngleRel(200.0), nullptr,
+                            nullptr);
+    case 2:
+      return new XOpEllSeg2(pBoard, Position2(x, y), 1.4, 0.7, Angle(0.0), Angle(30.0), AngleRel(250.0), nullptr);
+    case 3: {
+      Position2 a[6];
+      for (int k = 0; k < 6; ++k) a[k] = Position2(x + 0.4 * k, y + std::sin(k + i) * 0.5);
+      return new XOpSplSeg2(pBoard, a, 6, 4, 0, 1, nullptr);
+    }
+    default: {
+      Position2 a[8];
+      for (int k = 0; k < 8; ++k) a[k] = Position2(x + 0.3 * k, y + ((k + i) % 3) * 0.2);
+      return new XOpPolyLine2(pBoard, a, 8, 0, nullptr);
+    }
   }
-  Position2 a[8];
-  for (int k = 0; k < 8; ++k) a[k] = Position2(x + 0.3 * k, y + ((k + i) % 3) * 0.2);
-  return new XOpPolyLine2(pBoard, a, 8, 0, nullptr);
 }
 
 // A model with a drawing of two boards and a space; the first board holds

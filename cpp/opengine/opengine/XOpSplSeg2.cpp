@@ -12,10 +12,7 @@
 #include "kernel/syskernel/xobject/XAStream.h"
 #include "kernel/syskernel/xobject/XBStream.h"
 #include "opengine/opengine/XOpSkB2.h"
-#if __has_include("opengine/opengine/XOpStraSeg2.h")
 #include "opengine/opengine/XOpStraSeg2.h"
-#define KALV_HAVE_STRASEG2 1
-#endif
 
 XCLASS_DEFINE_STORED(XOpSplSeg2, "XOpSplSeg2", XOpCurveSeg2, 1);
 
@@ -134,10 +131,8 @@ XOpCurveSeg2* XOpSplSeg2::pProjection(XOpSkB2* pTarget, XLayer* pLayer) {
   XOpCurveSeg2* pNew = nullptr;
   if (auto* pSpline = dynamic_cast<XGeoSplineSeg2*>(pGeo)) {
     pNew = new XOpSplSeg2(pTarget, pSpline, pLayer);
-#ifdef KALV_HAVE_STRASEG2
   } else if (auto* pStraight = dynamic_cast<XGeoStraightSeg2*>(pGeo)) {
     pNew = new XOpStraSeg2(pTarget, *pStraight, pLayer);
-#endif
   } else {
     XERROR(PC_MODULE_SPL, 30, ErrInternalInconsistent, ">>> XOpSplSeg2::pProjection: \tERROR - bad type\n");
   }

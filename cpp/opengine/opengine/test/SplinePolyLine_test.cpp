@@ -270,6 +270,14 @@ TEST_F(SplinePolyLineTest, ProjectionOntoAnotherBoard) {
   EXPECT_EQ(pSp->pXOpParent(), pXY);
   EXPECT_NEAR(pSp->dLength(), pS->dLength(), 1e-6);
   EXPECT_EQ(Pos(pPp->pPolyLineSeg2Get()->pPolyLine()->sVertexGet(2)), "2,2");
+  // Seen edge-on (a board standing upright on the drawing's plane): a
+  // straight segment element.
+  XOpSkB2* pYZ = Plane("WORKINGPLANE_YZ");
+  ASSERT_NE(pYZ, nullptr);
+  XOpCurveSeg2* pEdge = pS->pOpProjection(pYZ, nullptr);
+  ASSERT_NE(pEdge, nullptr);
+  EXPECT_STREQ(pEdge->pcClassName(), "XOpStraSeg2");
+  EXPECT_GT(pEdge->dLength(), 1.0);
   EXPECT_TRUE(Details().empty());
 }
 
