@@ -39,6 +39,15 @@ class GeoHeapArray {
   T* pData() { return _p; }
   const T& operator[](uint32_t i) const { return _p[i]; }
   T& operator[](uint32_t i) { return _p[i]; }
+  // Exchanges the contents (no copy).
+  void Swap(GeoHeapArray& r) noexcept {
+    T* p = _p;
+    _p = r._p;
+    r._p = p;
+    const uint32_t w4 = _w4Count;
+    _w4Count = r._w4Count;
+    r._w4Count = w4;
+  }
   bool operator==(const GeoHeapArray& r) const {
     return _w4Count == r._w4Count && (_w4Count == 0 || std::memcmp(_p, r._p, sizeof(T) * _w4Count) == 0);
   }

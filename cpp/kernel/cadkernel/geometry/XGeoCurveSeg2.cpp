@@ -304,14 +304,18 @@ void XGeoCurveSeg2::PlaneSet(const XPlane& rPlane) {
   if (pCurve()) pCurve()->PlaneSet(rPlane);
 }
 
+// The box is computed when it is first asked for after a change: reading a
+// file or building many segments computes no box that nobody asks for (a
+// spline's box costs far more than its stored form takes to read).
 void XGeoCurveSeg2::RangeChanged() {
-  _sBox = sBox2Get();
-  _w8BoxStamp = _pCurve ? _pCurve->w8Stamp() : 0;
+  _sBox = Box2();
+  _w8BoxStamp = W8_BOX_STALE;
 }
 
 const Box2& XGeoCurveSeg2::sBox2() const {
   if (_pCurve && _pCurve->w8Stamp() != _w8BoxStamp) {
-    // The shared carrier changed under the segment: the box follows it.
+    // Changed since the box was computed, or the shared carrier changed
+    // under the segment: the box follows it.
     _sBox = sBox2Get();
     _w8BoxStamp = _pCurve->w8Stamp();
   }

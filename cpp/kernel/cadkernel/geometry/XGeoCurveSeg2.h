@@ -297,10 +297,12 @@ class XGeoCurveSeg2 : public XGeoCurveSeg {
   XGeoCurveSeg2* pProjectionEdgeOn(const XPlane& rTarget, const Position2& sOrigin, const Vector2& vX,
                                    const Vector2& vY) const;
 
-  // The box and the carrier stamp it was computed at; both follow the
-  // segment's changes and are refreshed when the carrier changed.
+  // The box and the carrier stamp it was computed at (W8_BOX_STALE after a
+  // change of the segment); it is computed again when asked for after the
+  // segment or its carrier changed.
+  static constexpr uint64_t W8_BOX_STALE = ~uint64_t{0};
   mutable Box2 _sBox;
-  mutable uint64_t _w8BoxStamp = 0;
+  mutable uint64_t _w8BoxStamp = W8_BOX_STALE;
 };
 
 // The carrier-neutral part of a segment stream constructor: checks that a

@@ -31,12 +31,13 @@ void ReadForm(S& rStream, uint32_t w4MinBytes, uint32_t& rw4Flags, GeoHeapArray<
   uint32_t n = 0;
   rStream >> rw4Flags >> n;
   rStream.CountCheck(n, w4MinBytes, "XLPolyLine2 vertices");
+  // One block for all vertices (the count is bounded by the stream above).
+  const uint32_t w4First = raVertices.w4Count();
+  if (!raVertices.bResize(w4First + n)) XStream::FatalError("XLPolyLine2: no memory for the vertices");
   for (uint32_t i = 0; i < n; ++i) {
     Position2 s;
     rStream >> s;
-    if (!raVertices.bAppend(sFormCheckFinite(s, "XLPolyLine2"))) {
-      XStream::FatalError("XLPolyLine2: no memory for the vertices");
-    }
+    raVertices[w4First + i] = sFormCheckFinite(s, "XLPolyLine2");
   }
 }
 

@@ -238,10 +238,18 @@ void XLSpline2::ReadBody(XAStream* pA, XBStream* pB) {
     vdCoef[2 * static_cast<size_t>(i)] = s.x;
     vdCoef[2 * static_cast<size_t>(i) + 1] = s.y;
   }
-  SISLCurvePtr pCurve(SISLInterface::pCurveNew(iK, iN, vdKnots.data(), vdCoef.data(), 2, iOpen));
-  if (!pCurve || pCurve->in != iN) XStream::FatalError("XLSpline2: damaged B-spline");
+  // The arrays read, seen as a curve: bTakeCurve checks it and keeps its
+  // canonical copy (one copy, not a copy of a copy).
+  SISLCurve sRead{};
+  sRead.ik = iK;
+  sRead.in = iN;
+  sRead.et = vdKnots.data();
+  sRead.ecoef = vdCoef.data();
+  sRead.ikind = 1;
+  sRead.idim = 2;
+  sRead.cuopen = iOpen;
   const bool bByIpn = _bByIpn != 0;
-  if (!bTakeCurve(pCurve.get())) XStream::FatalError("XLSpline2: damaged B-spline");
+  if (!bTakeCurve(&sRead) || _iN != iN) XStream::FatalError("XLSpline2: damaged B-spline");
   _bByIpn = bByIpn ? 1 : 0;
   // A control-point spline's points are its vertices.
   if (!_bByIpn && static_cast<int32_t>(w4Points) != iControlCount()) {
@@ -333,8 +341,8 @@ bool XLSpline2::bTakeCurve(const SISLCurve* pCurve) {
   _iK = pCanon->ik;
   _iN = pCanon->in;
   _iOpen = pCanon->cuopen;
-  _aKnots = aKnots;
-  _aCoef = aCoef;
+  _aKnots.Swap(aKnots);
+  _aCoef.Swap(aCoef);
   _bPoint = 1;
   const Position2 s0(_aCoef[0], _aCoef[1]);
   for (int32_t i = 1; i < _iN && _bPoint; ++i) {

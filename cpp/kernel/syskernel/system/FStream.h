@@ -80,6 +80,17 @@ class FStream {
   // Flushes buffered output (a failure is a write error).
   void FlushStream();
 
+  // The buffer fields below, for a binary stream that holds this file and
+  // lends its buffer to its operators (BStream::LendGet / LendPut).
+  struct BufferFields {
+    uint8_t* const* ppbBuffer;
+    uint32_t* pw4Get;
+    const uint32_t* pw4GetEnd;
+    uint8_t** ppbPut;
+    uint8_t* const* ppbPutEnd;
+  };
+  BufferFields sBufferFields() { return {&_pbBuffer, &_w4Get, &_w4GetEnd, &_pbPut, &_pbPutEnd}; }
+
  protected:
   // The buffer: while reading, bytes [_w4Get, _w4GetEnd) are the file's next
   // bytes; while writing, [_pbBuffer, _pbPut) wait to be written and the

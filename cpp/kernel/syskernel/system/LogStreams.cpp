@@ -1,5 +1,6 @@
 #include "kernel/syskernel/system/LogStreams.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -92,7 +93,17 @@ Logger& LogStreams::rJournalLogger(LogJournal eJournal) {
 
 bool LogStreams::bIsOn(LogJournal eJournal) {
   if (!bJournalValid(eJournal)) return false;
-  return rLoggerOf(eJournal).eGetLevel() <= LOG_FINE;
+  // Asked for every object an object stream writes or reads: the answer is
+  // kept with the level stamp it was read at (stamp << 1 | on), valid until
+  // a logger level changes.
+  static std::atomic<uint64_t> s_aw8Known[I_JOURNALS] = {};
+  std::atomic<uint64_t>& r = s_aw8Known[eJournal];
+  const uint64_t w8Stamp = uint64_t{Logger::w4LevelStamp()} + 1;
+  const uint64_t w8Known = r.load(std::memory_order_relaxed);
+  if ((w8Known >> 1) == w8Stamp) return (w8Known & 1) != 0;
+  const bool bOn = rLoggerOf(eJournal).eGetLevel() <= LOG_FINE;
+  r.store(w8Stamp << 1 | (bOn ? 1 : 0), std::memory_order_relaxed);
+  return bOn;
 }
 
 void LogStreams::Write(LogJournal eJournal, const char* pcText) {

@@ -1,6 +1,7 @@
 #include "kernel/syskernel/system/Logger.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <string>
@@ -10,6 +11,13 @@
 #include "kernel/syskernel/system/LogConfig.h"
 
 namespace {
+
+std::atomic<uint32_t>& rLevelStamp() {
+  static std::atomic<uint32_t> s_w4{0};
+  return s_w4;
+}
+
+void LevelStampBump() { rLevelStamp().fetch_add(1, std::memory_order_relaxed); }
 
 using LoggerMap = std::map<std::string, Logger*>;
 
@@ -85,7 +93,9 @@ LogLevel LogHandler::eSetLevel(LogLevel eLevel) {
 // Logger
 
 Logger::Logger(Logger* pParent, const char* pcName, LogLevel eLevel)
-    : _pParentLogger(pParent), _eLevel(eLevel), _sName(pcName) {}
+    : _pParentLogger(pParent), _eLevel(eLevel), _sName(pcName) {
+  LevelStampBump();
+}
 
 Logger& Logger::rGetLogger(const char* pcName) {
   if (!g_pRootLogger) {
@@ -135,7 +145,10 @@ LogLevel Logger::eGetLevelOf(const Logger* pLogger) {
   return g_pRootLogger ? g_pRootLogger->_eLevel : LOG_DEFAULT_LEVEL;
 }
 
+uint32_t Logger::w4LevelStamp() { return rLevelStamp().load(std::memory_order_relaxed); }
+
 LogLevel Logger::eSetLevel(LogLevel eLevel) {
+  LevelStampBump();
   const LogLevel eOld = _eLevel;
   // The root has no parent to inherit from.
   _eLevel = (eLevel == LOG_PARENT && !_pParentLogger) ? LOG_DEFAULT_LEVEL : eLevel;

@@ -127,6 +127,10 @@ class Logger {
   static LogLevel eGetLevelOf(const Logger* pLogger);
   LogLevel eGetOwnLevel() const { return _eLevel; }
   LogLevel eSetLevel(LogLevel eLevel);
+  // Changes with every level set and every logger made: an effective level
+  // kept beside the stamp it was read at is still valid while the stamp is
+  // the same.
+  static uint32_t w4LevelStamp();
   bool bSetUseParentHandlers(bool bUse);
   bool bUseParentHandlers() const { return _eUseParentHandlers; }
 

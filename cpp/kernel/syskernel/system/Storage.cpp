@@ -355,7 +355,7 @@ StgStream::~StgStream() {
   } catch (Exception*) {
     ShowUnraised();
   }
-  g_pCurrent = nullptr;
+  CurrentSet(nullptr);
   Release();
 }
 
@@ -364,7 +364,7 @@ void StgStream::Dump(const char* pcTitle) const {
   DebugPrintf("# StgStream");
   DebugPrintf("_pStorage: %s", XPtrFormat(_pStorage).pc());
   DebugPrintf("_pStream: %s", XPtrFormat(_pStream).pc());
-  DebugPrintf("_w4Pending: %u", static_cast<unsigned>(_w4Pending));
+  DebugPrintf("_w4Pending: %u", static_cast<unsigned>(w4Pending()));
   DebugDumpEnd(pcTitle);
 }
 
@@ -379,15 +379,27 @@ int StgStream::bMediumFull() { return g_iMediumFull; }
 
 void StgStream::FlushCurrent() {
   StgStream* p = g_pCurrent;
-  if (!p || p->_w4Pending == 0) return;
-  const uint32_t n = p->_w4Pending;
-  p->_w4Pending = 0;
+  if (!p || p->_pbPut == p->_abBuffer) return;
+  const uint32_t n = p->w4Pending();
+  p->_pbPut = p->_abBuffer;
+  p->RoomGrant();
   p->WriteDirect(p->_abBuffer, n);
+}
+
+void StgStream::RoomGrant() {
+  _pbPutEnd = (_pStream && _w4ReadPos == _w4ReadEnd) ? _abBuffer + W4_BUFFER : _pbPut;
+}
+
+void StgStream::CurrentSet(StgStream* p) {
+  StgStream* pOld = g_pCurrent;
+  if (pOld && pOld != p) pOld->_pbPutEnd = pOld->_pbPut;
+  g_pCurrent = p;
+  if (p) p->RoomGrant();
 }
 
 void StgStream::MakeCurrent() {
   FlushCurrent();
-  g_pCurrent = this;
+  CurrentSet(this);
 }
 
 void StgStream::Open(Storage& rStorage, const char* pcName, uint32_t w4Mode, int iCreate) {
@@ -395,13 +407,14 @@ void StgStream::Open(Storage& rStorage, const char* pcName, uint32_t w4Mode, int
   try {
     rStorage.OpenStream(*this, pcName, w4Mode, iCreate);
   } catch (...) {
-    if (g_pCurrent == this) g_pCurrent = nullptr;
+    if (g_pCurrent == this) CurrentSet(nullptr);
     throw;
   }
 }
 
 void StgStream::WriteDirect(const void* pData, uint32_t n) {
   uint32_t w4Written = 0;
+  ++_w8MediumWrites;
   const stg::StgResult hr = _pStream ? _pStream->Write(pData, n, &w4Written) : stg::STG_E_REVERTED;
   if (hr == stg::STG_OK && w4Written == n) return;
   if (hr == stg::STG_E_MEDIUMFULL && g_iMediumFullTolerance) {
@@ -412,33 +425,86 @@ void StgStream::WriteDirect(const void* pData, uint32_t n) {
 }
 
 void StgStream::Write(const void* pData, uint32_t n) {
+  if (_w4ReadEnd) ReadAheadDrop();
   if (g_pCurrent != this) MakeCurrent();
-  if (_w4Pending + static_cast<uint64_t>(n) <= W4_BUFFER) {
-    if (n) std::memcpy(_abBuffer + _w4Pending, pData, n);
-    _w4Pending += n;
+  RoomGrant();
+  if (w4Pending() + static_cast<uint64_t>(n) <= W4_BUFFER) {
+    if (n) std::memcpy(_pbPut, pData, n);
+    _pbPut += n;
     return;
   }
-  if (_w4Pending) {
-    const uint32_t k = _w4Pending;
-    _w4Pending = 0;
+  if (_pbPut != _abBuffer) {
+    const uint32_t k = w4Pending();
+    _pbPut = _abBuffer;
     WriteDirect(_abBuffer, k);
   }
   if (n <= W4_BUFFER) {
     std::memcpy(_abBuffer, pData, n);
-    _w4Pending = n;
+    _pbPut = _abBuffer + n;
   } else {
     WriteDirect(pData, n);
   }
 }
 
-void StgStream::Read(void* pBuffer, uint32_t n) {
-  MakeCurrent();
+void StgStream::ReadDirect(void* pBuffer, uint32_t n) {
   uint32_t w4Read = 0;
   const stg::StgResult hr = _pStream ? _pStream->Read(pBuffer, n, &w4Read) : stg::STG_E_REVERTED;
   if (hr != stg::STG_OK || w4Read != n) RaiseStreamFailure(ErrStgStrRead, LINE_STREAM_READ, FILE_ERR_READ);
 }
 
+// Reads go through a read-ahead block: an object stream reads its values a
+// few bytes at a time, and each call of the medium costs far more than the
+// bytes it moves.
+void StgStream::Read(void* pBuffer, uint32_t n) {
+  if (g_pCurrent != this) MakeCurrent();
+  const uint32_t w4Have = _w4ReadEnd - _w4ReadPos;
+  if (n <= w4Have) {
+    if (n) std::memcpy(pBuffer, _vRead.data() + _w4ReadPos, n);
+    _w4ReadPos += n;
+    return;
+  }
+  if (_pbPut != _abBuffer) FlushCurrent();
+  auto* pb = static_cast<uint8_t*>(pBuffer);
+  if (w4Have) std::memcpy(pb, _vRead.data() + _w4ReadPos, w4Have);
+  pb += w4Have;
+  const uint32_t w4Rest = n - w4Have;
+  _w4ReadPos = _w4ReadEnd = 0;
+  if (w4Rest >= W4_READ_AHEAD) {
+    ReadDirect(pb, w4Rest);
+    return;
+  }
+  if (_vRead.size() < W4_READ_AHEAD) {
+    _vRead.resize(W4_READ_AHEAD);
+    _pbRead = _vRead.data();
+  }
+  uint32_t w4Read = 0;
+  const stg::StgResult hr = _pStream ? _pStream->Read(_vRead.data(), W4_READ_AHEAD, &w4Read) : stg::STG_E_REVERTED;
+  if (hr != stg::STG_OK || w4Read < w4Rest) {
+    // What was read stays the stream's next bytes.
+    if (hr == stg::STG_OK) _w4ReadEnd = w4Read;
+    RaiseStreamFailure(ErrStgStrRead, LINE_STREAM_READ, FILE_ERR_READ);
+  }
+  std::memcpy(pb, _vRead.data(), w4Rest);
+  _w4ReadPos = w4Rest;
+  _w4ReadEnd = w4Read;
+  // Bytes read ahead: a write must first move the medium back (Write).
+  _pbPutEnd = _pbPut;
+}
+
+void StgStream::ReadAheadDrop() {
+  const uint32_t w4Ahead = _w4ReadEnd - _w4ReadPos;
+  _w4ReadPos = _w4ReadEnd = 0;
+  if (g_pCurrent == this) RoomGrant();
+  if (!w4Ahead || !_pStream) return;
+  uint64_t w8Position = 0;
+  if (_pStream->Seek(0, stg::STREAM_SEEK_CUR, &w8Position) != stg::STG_OK ||
+      _pStream->Seek(w8Position - w4Ahead, stg::STREAM_SEEK_SET, nullptr) != stg::STG_OK) {
+    RaiseStreamFailure(ErrStgStrSeek, LINE_STREAM_SEEK, FILE_ERR_SEEK);
+  }
+}
+
 void StgStream::Seek(uint32_t w4Position) {
+  _w4ReadPos = _w4ReadEnd = 0;
   MakeCurrent();
   const stg::StgResult hr =
       _pStream ? _pStream->Seek(w4Position, stg::STREAM_SEEK_SET, nullptr) : stg::STG_E_REVERTED;
@@ -450,7 +516,7 @@ uint32_t StgStream::Tell() {
   uint64_t w8Position = 0;
   const stg::StgResult hr = _pStream ? _pStream->Seek(0, stg::STREAM_SEEK_CUR, &w8Position) : stg::STG_E_REVERTED;
   if (hr != stg::STG_OK) RaiseStreamFailure(ErrStgStrSeek, LINE_STREAM_TELL, FILE_ERR_SEEK);
-  return static_cast<uint32_t>(w8Position);
+  return static_cast<uint32_t>(w8Position - (_w4ReadEnd - _w4ReadPos));
 }
 
 void StgStream::Commit() {
@@ -465,12 +531,13 @@ void StgStream::Commit() {
 void StgStream::Close() {
   if (!_pStream) return;
   FlushCurrent();
-  g_pCurrent = nullptr;
+  CurrentSet(nullptr);
   Release();
 }
 
 void StgStream::Release() {
-  _w4Pending = 0;
+  _pbPut = _pbPutEnd = _abBuffer;
+  _w4ReadPos = _w4ReadEnd = 0;
   delete _pStream;
   _pStream = nullptr;
   if (_pStorage) {

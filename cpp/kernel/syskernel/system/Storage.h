@@ -154,7 +154,22 @@ class StgStream {
 
   bool bIsOpen() const { return _pStream != nullptr; }
   Storage* pStorage() const { return _pStorage; }
-  uint32_t w4Pending() const { return _w4Pending; }
+  uint32_t w4Pending() const { return static_cast<uint32_t>(_pbPut - _abBuffer); }
+  // Bytes handed to the medium so far (a stream's stored length can only
+  // have changed when this changed).
+  uint64_t w8MediumWrites() const { return _w8MediumWrites; }
+
+  // The write buffer lent to a binary stream's operators (BStream::LendPut):
+  // the next byte goes to *ppbPutLent() while it is below *ppbPutEndLent().
+  // There is room only while this stream is the current one and holds no
+  // bytes read ahead; otherwise the operators call Write.
+  uint8_t** ppbPutLent() { return &_pbPut; }
+  uint8_t* const* ppbPutEndLent() { return &_pbPutEnd; }
+  // The bytes read ahead, lent the same way (BStream::LendGet): bytes
+  // [*pw4ReadPosLent(), *pw4ReadEndLent()) of *ppbReadLent() come next.
+  uint8_t* const* ppbReadLent() { return &_pbRead; }
+  uint32_t* pw4ReadPosLent() { return &_w4ReadPos; }
+  const uint32_t* pw4ReadEndLent() { return &_w4ReadEnd; }
 
   // Writes that fail for a full medium are dropped (and remembered) while
   // the tolerance is set; setting it clears the medium-full flag.
@@ -169,12 +184,31 @@ class StgStream {
   Storage* _pStorage = nullptr;
   platform::storage::CompoundStream* _pStream = nullptr;
   uint8_t _abBuffer[W4_BUFFER] = {};
-  uint32_t _w4Pending = 0;
+  // Pending bytes: [_abBuffer, _pbPut); the room lent ends at _pbPutEnd.
+  uint8_t* _pbPut = _abBuffer;
+  uint8_t* _pbPutEnd = _abBuffer;
+  uint64_t _w8MediumWrites = 0;
+  // Bytes read ahead of the caller: [_w4ReadPos, _w4ReadEnd) of _vRead are
+  // the stream's next bytes (the medium's position is past them).
+  static constexpr uint32_t W4_READ_AHEAD = 64 * 1024;
+  std::vector<uint8_t> _vRead;
+  uint8_t* _pbRead = nullptr;  // _vRead's block
+  uint32_t _w4ReadPos = 0;
+  uint32_t _w4ReadEnd = 0;
 
   // Writes the pending bytes of the current stream (whichever it is).
   static void FlushCurrent();
+  // Makes the stream (or none) the current one: the old one's room ends,
+  // the new one gets the room of its buffer.
+  static void CurrentSet(StgStream* p);
+  void RoomGrant();
   void WriteDirect(const void* pData, uint32_t n);
   void Release();
+  // Reads exactly n bytes from the medium (fewer is a read error).
+  void ReadDirect(void* pBuffer, uint32_t n);
+  // Gives up the bytes read ahead, moving the medium back to the caller's
+  // position when some were left.
+  void ReadAheadDrop();
 };
 
 class StorageIterator {

@@ -149,7 +149,13 @@ void XBStream::ReadClassDescription(char* pcName, uint32_t w4NameSize, uint16_t&
 
 // ---------------------------------------------------------------- XBFStream
 
-XBFStream::XBFStream(const char* pcPath, int iMode) : _File(pcPath, iMode | FStream::FS_BINARY) {}
+// The file's buffer is lent to the binary operators, so that a value costs
+// no call of the file.
+XBFStream::XBFStream(const char* pcPath, int iMode) : _File(pcPath, iMode | FStream::FS_BINARY) {
+  const FStream::BufferFields f = _File.sBufferFields();
+  LendGet(f.ppbBuffer, f.pw4Get, f.pw4GetEnd);
+  LendPut(f.ppbPut, f.ppbPutEnd);
+}
 
 XBFStream::~XBFStream() = default;
 
@@ -236,10 +242,15 @@ uint32_t XBZFStream::w4Peek() {
 
 // ---------------------------------------------------------------- XBStgStream
 
+// The storage stream's write buffer and read-ahead block are lent to the
+// binary operators: a value costs no call of the storage stream.
 XBStgStream::XBStgStream(Storage& rStorage, const char* pcName, uint32_t w4Mode, int iCreate)
     : _pStgStream(new StgStream(rStorage, pcName, w4Mode, iCreate)),
       _pStorage(&rStorage),
-      _sName(pcName ? pcName : "") {}
+      _sName(pcName ? pcName : "") {
+  LendPut(_pStgStream->ppbPutLent(), _pStgStream->ppbPutEndLent());
+  LendGet(_pStgStream->ppbReadLent(), _pStgStream->pw4ReadPosLent(), _pStgStream->pw4ReadEndLent());
+}
 
 namespace {
 
@@ -261,8 +272,11 @@ bool bSameElementName(const std::u16string& a, const std::u16string& b) {
 
 uint64_t XBStgStream::w8Remaining() {
   if (!_pStgStream->bIsOpen()) return W8_UNKNOWN;
+  // Bytes that reached the medium since the length was looked up change it.
+  if (_w8LookedAtWrites != _pStgStream->w8MediumWrites()) _bLengthLooked = false;
   if (!_bLengthLooked) {
     _bLengthLooked = true;
+    _w8LookedAtWrites = _pStgStream->w8MediumWrites();
     _w8Length = W8_UNKNOWN;
     namespace stg = platform::storage;
     stg::CompoundStorage* pCompound = _pStorage ? _pStorage->pCompound() : nullptr;

@@ -163,4 +163,5 @@ class XBStgStream : public XBStream {
   std::string _sName;
   uint64_t _w8Length = W8_UNKNOWN;  // stream length, W8_UNKNOWN until looked up
   bool _bLengthLooked = false;
+  uint64_t _w8LookedAtWrites = 0;  // the storage stream's medium writes at the lookup
 };

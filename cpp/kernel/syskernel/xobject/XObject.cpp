@@ -240,6 +240,7 @@ com::HRESULT XObject::PropertySet(const char* pcName, const com::VARIANT& rValue
 
 int XObject::Erase() {
   AutomationObjectRelease();
+  XStream::ObjectErased(this);
   WalkDependents(this, [this](XObject* pDependent) { pDependent->DependeeErased(this); });
   return Loggable::Erase();
 }

@@ -40,31 +40,14 @@ constexpr int LINE_NO_OBJECT = 648;
 
 }  // namespace
 
-// The listener of a stream: forgets written objects that are erased or
-// destroyed while the stream lives.
-class XStreamListener : public XObject {
-  XCLASS_DECLARE(XStreamListener, XObject)
- public:
-  explicit XStreamListener(XStream* pStream) : XObject(ClassObj()), _pStream(pStream) {}
-  void Print(const char* pcHeading = nullptr) const override {
-    PrintHead(pcHeading);
-    PrintTail(pcHeading);
-  }
-  void DependeeErased(XObject* pErased) override { _pStream->ForgetObject(pErased); }
-  void DependeeDestroyed(XObject* pDestroyed) override { _pStream->ForgetObject(pDestroyed); }
-
- private:
-  XStream* _pStream;
-};
-
-XCLASS_DEFINE(XStreamListener, "XStreamListener", XObject, 1);
 
 // ---------------------------------------------------------------- life
 
 namespace {
 
-// The streams of this thread that have read objects: every XObject's
-// destructor tells them (a handful at most). A plain pointer, so that
+// The streams of this thread that have read or written objects: every
+// XObject's destructor (and erase) tells them (a handful at most). A plain
+// pointer, so that
 // objects destroyed after the thread's own destructors ran still find it
 // (empty); the list exists only while a stream is registered.
 thread_local std::vector<XStream*>* t_pvReadingStreams = nullptr;
@@ -80,16 +63,11 @@ XStream::XStream() {
   _vReadState.push_back(READ_COMPLETE);
   _vReadClasses.reserve(16);
   _vReadClasses.push_back({nullptr, 0});
-  _pListener = new XStreamListener(this);
-  _mapWritten.emplace(pXNil(), 0);
-  pXNil()->AddDependent(_pListener);
+  _mapWritten.Set(pXNil(), 0);
 }
 
 XStream::~XStream() {
   ReadingUnregister();
-  for (const auto& r : _mapWritten) const_cast<XObject*>(r.first)->RemoveDependent(_pListener);
-  _mapWritten.clear();
-  delete _pListener;
 }
 
 bool XStream::bInStorage() { return false; }
@@ -133,7 +111,7 @@ void XStream::AddReadObject(XObject* pObject) {
   ++_iReadObjects;
   _vReadObjects.push_back(pObject);
   _vReadState.push_back(READ_IN_PROGRESS);
-  _mapReadIndex[pObject] = _iReadObjects;
+  if (_bReadIndexBuilt) _mapReadIndex.Set(pObject, _iReadObjects);
   ReadingRegister();
 }
 
@@ -212,13 +190,33 @@ void XStream::ObjectDestroyed(const XObject* pObject) {
   for (XStream* pStream : *pv) pStream->Forget(pObject);
 }
 
+void XStream::ObjectErased(const XObject* pObject) {
+  std::vector<XStream*>* pv = t_pvReadingStreams;
+  if (!pv) return;
+  for (XStream* pStream : *pv) pStream->_mapWritten.bErase(pObject);
+}
+
+// The index from read objects to their cells is built when an object is
+// first destroyed while the stream lives (most reads see none), and kept
+// from then on.
+void XStream::ReadIndexBuild() {
+  _bReadIndexBuilt = true;
+  for (int32_t i = 1; i <= _iReadObjects; ++i) {
+    const auto n = static_cast<size_t>(i);
+    XObject* p = _vReadObjects[n];
+    if (_vReadState[n] != READ_GONE && p && !p->bIsNil()) _mapReadIndex.Set(p, i);
+  }
+}
+
 void XStream::Forget(const XObject* pObject) {
-  const auto it = _mapReadIndex.find(pObject);
-  if (it != _mapReadIndex.end()) {
-    const auto i = static_cast<size_t>(it->second);
-    _mapReadIndex.erase(it);
+  int32_t iCell = 0;
+  if (!_bReadIndexBuilt) ReadIndexBuild();
+  if (_mapReadIndex.bFind(pObject, iCell)) {
+    const auto i = static_cast<size_t>(iCell);
+    _mapReadIndex.bErase(pObject);
     if (i < _vReadObjects.size() && _vReadObjects[i] == pObject) _vReadState[i] = READ_GONE;
   }
+  _mapWritten.bErase(pObject);
   if (!_mapDeferredOwner.empty()) {
     auto range = _mapDeferredOwner.equal_range(pObject);
     for (auto itD = range.first; itD != range.second; ++itD) _vDeferred[itD->second].pOwner = nullptr;
@@ -284,7 +282,7 @@ void XStream::ReadFailed(int32_t iFirst) {
     XObject* pObject = _vReadObjects[n];
     _vReadState[n] = READ_GONE;
     if (!pObject || pObject->bIsNil()) continue;
-    _mapReadIndex.erase(pObject);
+    _mapReadIndex.bErase(pObject);
     // An object the undo history knows of goes through Erase, which records
     // the deletion; the others are destroyed without Erase, whose
     // notifications could reach a partner of the failed read that is gone.
@@ -329,8 +327,10 @@ void XStream::ReplaceReadObject(XObject* pOld, XObject* pNew, bool bMustExist) {
   for (int32_t i = _iReadObjects; i >= 1; --i) {
     if (_vReadObjects[static_cast<size_t>(i)] == pOld) {
       _vReadObjects[static_cast<size_t>(i)] = pNew;
-      _mapReadIndex.erase(pOld);
-      if (pNew && !pNew->bIsNil()) _mapReadIndex[pNew] = i;
+      if (_bReadIndexBuilt) {
+        _mapReadIndex.bErase(pOld);
+        if (pNew && !pNew->bIsNil()) _mapReadIndex.Set(pNew, i);
+      }
       return;
     }
   }
@@ -432,16 +432,13 @@ XObject* XStream::ObjectFinish(XObject* pObject, const XClass* pClass) {
 
 int32_t XStream::AddWrittenObject(XObject* pObject) {
   const int32_t iIndex = ++_iWrittenObjects;
-  _mapWritten[pObject] = iIndex;
-  pObject->AddDependent(_pListener);
+  _mapWritten.Set(pObject, iIndex);
+  ReadingRegister();
   return iIndex;
 }
 
 bool XStream::bObjectWritten(const XObject* pObject, int32_t& riIndex) const {
-  const auto it = _mapWritten.find(pObject);
-  if (it == _mapWritten.end()) return false;
-  riIndex = it->second;
-  return true;
+  return _mapWritten.bFind(pObject, riIndex);
 }
 
 int32_t XStream::AddWrittenClass(XClass* pClass) {
@@ -458,10 +455,7 @@ bool XStream::bClassWritten(const XClass* pClass, int32_t& riIndex) const {
 }
 
 void XStream::ForgetObject(XObject* pObject) {
-  const auto it = _mapWritten.find(pObject);
-  if (it == _mapWritten.end()) return;
-  _mapWritten.erase(it);
-  pObject->RemoveDependent(_pListener);
+  _mapWritten.bErase(pObject);
 }
 
 void XStream::StoreClassPart(XClass* pClass) {

@@ -27,11 +27,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kernel/syskernel/xobject/PtrIndexMap.h"
+
 class MsgConst;
 class Strg;
 class XClass;
 class XObject;
-class XStreamListener;
 
 extern MsgConst ErrXStreamFatalError;    // "fatal error in Vexel++ object stream:"
 extern MsgConst ErrXStreamNewerVersion;  // "can't import version #i# of class '#s#'"
@@ -125,19 +126,22 @@ class XStream {
   void DeferUntilGraphRead(XObject* pOwner, std::function<void()> fnAction);
   // Called by every XObject's destructor: a stream that has read the object
   // forgets it, so that a later reference to it is refused instead of
-  // naming freed memory.
+  // naming freed memory; a stream that has written it forgets it too.
   static void ObjectDestroyed(const XObject* pObject);
+  // Called by XObject::Erase: a stream that has written the object forgets
+  // it (writing it again writes it anew).
+  static void ObjectErased(const XObject* pObject);
   int32_t iReadClassCount() const { return _iReadClasses; }
 
   // ---- writing
-  // Enters the object under the next written index and makes the stream's
-  // listener one of its dependents; returns the index.
+  // Enters the object under the next written index; returns the index.
+  // While the stream lives, an object written that is erased or destroyed
+  // leaves the written-object map (ObjectErased, ObjectDestroyed).
   int32_t AddWrittenObject(XObject* pObject);
   bool bObjectWritten(const XObject* pObject, int32_t& riIndex) const;
   int32_t AddWrittenClass(XClass* pClass);
   bool bClassWritten(const XClass* pClass, int32_t& riIndex) const;
-  // Drops the object from the written-object map and the listener from its
-  // dependents.
+  // Drops the object from the written-object map.
   void ForgetObject(XObject* pObject);
   void ObjForget(XObject* pObject) { ForgetObject(pObject); }
 
@@ -212,10 +216,11 @@ class XStream {
   void ReadFailed(int32_t iFirst);
   void RunDeferred();
   void Forget(const XObject* pObject);
+  void ReadIndexBuild();
   void ReadingRegister();
   void ReadingUnregister();
 
-  std::map<const XObject*, int32_t> _mapWritten;  // written objects, nil under 0
+  PtrIndexMap _mapWritten;                        // written objects, nil under 0
   std::map<const XClass*, int32_t> _mapClasses;   // written classes
   int32_t _iWrittenClasses = 0;
   int32_t _iWrittenObjects = 0;
@@ -224,9 +229,9 @@ class XStream {
   int32_t _iReadClasses = 0;
   int32_t _iReadObjects = 0;
   int32_t _iObjectAnnounced = 0;
-  XStreamListener* _pListener = nullptr;
   std::vector<uint8_t> _vReadState;                          // per read cell
-  std::unordered_map<const XObject*, int32_t> _mapReadIndex;  // read object -> cell
+  PtrIndexMap _mapReadIndex;                                  // read object -> cell
+  bool _bReadIndexBuilt = false;                              // ReadIndexBuild ran
   std::vector<Deferred> _vDeferred;
   std::unordered_multimap<const XObject*, size_t> _mapDeferredOwner;
   int32_t _iReadDepth = 0;

@@ -243,6 +243,39 @@ TEST_F(StorageTest, AnotherStreamsOperationWritesThePendingBytesFirst) {
   EXPECT_EQ(StoredSize(root, u"a"), 11u);
 }
 
+// Reads take the stream's bytes in blocks ahead of the caller; positions,
+// seeks and writes after a read still act at the caller's place.
+TEST_F(StorageTest, ReadAheadKeepsTheCallersPosition) {
+  Storage root(Path("ahead.kso").c_str(), CREATE_RW, 1);
+  StgStream s(root, "s", CREATE_RW, 1);
+  std::string sAll(100000, '\0');
+  for (size_t i = 0; i < sAll.size(); ++i) sAll[i] = static_cast<char>('a' + i % 23);
+  s.Write(sAll.data(), static_cast<uint32_t>(sAll.size()));
+  s.Seek(0);
+  char ac[8] = {};
+  s.Read(ac, 4);
+  EXPECT_EQ(std::string(ac, 4), sAll.substr(0, 4));
+  EXPECT_EQ(s.Tell(), 4u);
+  std::string sBig(70000, '\0');  // more than a block: partly from the block, the rest directly
+  s.Read(sBig.data(), 70000);
+  EXPECT_EQ(sBig, sAll.substr(4, 70000));
+  EXPECT_EQ(s.Tell(), 70004u);
+  s.Seek(10);
+  s.Read(ac, 4);
+  EXPECT_EQ(std::string(ac, 4), sAll.substr(10, 4));
+  // A write after a read lands right after the bytes read.
+  s.Write("XY", 2);
+  EXPECT_EQ(s.Tell(), 16u);
+  s.Seek(12);
+  s.Read(ac, 6);
+  EXPECT_EQ(std::string(ac, 6), sAll.substr(12, 2) + "XY" + sAll.substr(16, 2));
+  // The last bytes, then a read past the end is the read error.
+  s.Seek(99996);
+  s.Read(ac, 4);
+  EXPECT_EQ(std::string(ac, 4), sAll.substr(99996, 4));
+  ExpectFileError([&] { s.Read(ac, 1); }, FILE_ERR_READ);
+}
+
 TEST_F(StorageTest, MediumFullTolerance) {
   stg::SetMediumLimitForTests(1500);
   Storage root(Path("full.kso").c_str(), CREATE_RW, 1);

@@ -576,3 +576,39 @@ TEST_F(XBStreamTest, FileStreamWritesBinary) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two storage streams written value by value in turn and read back in
+// turn: each value goes to its own stream whatever the other did, however
+// the buffers are lent to the operators.
+TEST_F(XBStreamTest, StorageStreamsWrittenAndReadInTurnKeepTheirValues) {
+  const std::string sFile = sPath("turns.kts");
+  {
+    Storage st(sFile.c_str(), STG_CREATE_RW, 1);
+    XBStgStream a(st, "a", STG_CREATE_W, 1);
+    XBStgStream b(st, "b", STG_CREATE_W, 1);
+    for (uint32_t i = 0; i < 5000; ++i) {
+      a << i;
+      b << (i * 3u) << static_cast<double>(i) / 7.0;
+    }
+    a.Flush();
+  }
+  Storage st(sFile.c_str(), STG_READ, 0);
+  XBStgStream a(st, "a", STG_READ, 0);
+  XBStgStream b(st, "b", STG_READ, 0);
+  EXPECT_EQ(a.w8Remaining(), 5000u * 4u);
+  for (uint32_t i = 0; i < 5000; ++i) {
+    uint32_t wa = 0, wb = 0;
+    double d = 0;
+    a >> wa;
+    b >> wb >> d;
+    ASSERT_EQ(wa, i);
+    ASSERT_EQ(wb, i * 3u);
+    ASSERT_EQ(d, static_cast<double>(i) / 7.0);
+  }
+  EXPECT_EQ(a.w8Remaining(), 0u);
+  EXPECT_EQ(b.w8Remaining(), 0u);
+}
+
+}  // namespace

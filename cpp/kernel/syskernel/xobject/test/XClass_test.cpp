@@ -132,7 +132,7 @@ TEST_F(XClassTest, StoredClassesOfTheSubsystemHaveBothReadersAndOthersNone) {
       "XAttrEvent", "XAttrEventConstraintStatus", "XAttrEventMoveConstraint", "XAttribute", "XClass", "XCollection",
       "XCommand", "XCommandPool", "XContextChg", "XDate", "XDependLogHandler", "XGauge", "XIdentDict", "XIterator",
       "XLookupKey", "XMenAction", "XMenEntry", "XMenItem", "XMenuDep", "XNil", "XNode", "XObject", "XParaType",
-      "XPrompt", "XRecentCommands", "XRegister", "XSeqCltn", "XSignaler", "XSimpleValue", "XStreamListener",
+      "XPrompt", "XRecentCommands", "XRegister", "XSeqCltn", "XSignaler", "XSimpleValue",
       "XTargetObject", "XTime", "XTypeSet", "XUndoRedoNotice", "XUpdateCmdPara", "XUpdatePara",
       "XUpdateParaGeneric"};
   for (const char* pc : apcStored) {

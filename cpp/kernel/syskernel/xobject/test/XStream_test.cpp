@@ -273,12 +273,14 @@ TEST_F(XStreamTest, ErasedAndDestroyedObjectsAreForgotten) {
   delete p;
 }
 
+// A stream follows the objects it wrote without joining their dependents
+// (ErasedAndDestroyedObjectsAreForgotten shows that it still forgets them).
 TEST_F(XStreamTest, StreamLeavesNoListenerBehind) {
   XTstB b(1);
   {
     XBMStream s;
     s.StoreObject(&b);
-    EXPECT_EQ(b.w4DependentCount(), 1u);
+    EXPECT_EQ(b.w4DependentCount(), 0u);
   }
   EXPECT_EQ(b.w4DependentCount(), 0u);
   EXPECT_EQ(pXNil()->w4DependentCount(), 0u);
