@@ -795,22 +795,35 @@ void DeleteAll(std::vector<HGDIOBJ>& table) {
 
 using namespace detail;
 
-// ---- old-style metafiles -------------------------------------------------
+namespace {
 
-BOOL DeleteMetaFile(HMETAFILE hmf) {
-  MetafileObj* m = FindMf(hmf, OBJ_METAFILE);
+// Deleting a metafile of either kind.
+BOOL MetafileDelete(void* h, DWORD dwType) {
+  MetafileObj* m = FindMf(h, dwType);
   if (!m) return 0;
   Destroy(m);
   return 1;
 }
 
-UINT GetMetaFileBitsEx(HMETAFILE hmf, UINT cbBuffer, void* lpData) {
-  MetafileObj* m = FindMf(hmf, OBJ_METAFILE);
+// The bits of a metafile of either kind: their size without a buffer, 0
+// when the buffer is too small.
+UINT MetafileBits(void* h, DWORD dwType, UINT cbBuffer, void* lpData) {
+  MetafileObj* m = FindMf(h, dwType);
   if (!m) return 0;
   if (!lpData) return UINT(m->bits.size());
   if (cbBuffer < m->bits.size()) return 0;
   std::memcpy(lpData, m->bits.data(), m->bits.size());
   return UINT(m->bits.size());
+}
+
+}  // namespace
+
+// ---- old-style metafiles -------------------------------------------------
+
+BOOL DeleteMetaFile(HMETAFILE hmf) { return MetafileDelete(hmf, OBJ_METAFILE); }
+
+UINT GetMetaFileBitsEx(HMETAFILE hmf, UINT cbBuffer, void* lpData) {
+  return MetafileBits(hmf, OBJ_METAFILE, cbBuffer, lpData);
 }
 
 HMETAFILE SetMetaFileBitsEx(UINT cbBuffer, const BYTE* lpData) {
@@ -853,20 +866,10 @@ BOOL PlayMetaFile(HDC hdc, HMETAFILE hmf) {
 
 // ---- enhanced metafiles --------------------------------------------------
 
-BOOL DeleteEnhMetaFile(HENHMETAFILE hmf) {
-  MetafileObj* m = FindMf(hmf, OBJ_ENHMETAFILE);
-  if (!m) return 0;
-  Destroy(m);
-  return 1;
-}
+BOOL DeleteEnhMetaFile(HENHMETAFILE hmf) { return MetafileDelete(hmf, OBJ_ENHMETAFILE); }
 
 UINT GetEnhMetaFileBits(HENHMETAFILE hEMF, UINT nSize, BYTE* lpData) {
-  MetafileObj* m = FindMf(hEMF, OBJ_ENHMETAFILE);
-  if (!m) return 0;
-  if (!lpData) return UINT(m->bits.size());
-  if (nSize < m->bits.size()) return 0;
-  std::memcpy(lpData, m->bits.data(), m->bits.size());
-  return UINT(m->bits.size());
+  return MetafileBits(hEMF, OBJ_ENHMETAFILE, nSize, lpData);
 }
 
 HENHMETAFILE SetEnhMetaFileBits(UINT nSize, const BYTE* pb) {

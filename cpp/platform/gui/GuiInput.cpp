@@ -41,6 +41,13 @@ InputState& In() {
   return s;
 }
 
+void SetAsync(int vk, bool down) {
+  uint8_t& k = In().async[vk & 0xff];
+  k = down ? uint8_t(k | 0x80) : uint8_t(k & 0x7f);
+}
+
+}  // namespace
+
 WPARAM ButtonBits(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
   WPARAM r = 0;
   if (b & Qt::LeftButton) r |= MK_LBUTTON;
@@ -52,13 +59,6 @@ WPARAM ButtonBits(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
   if (m & Qt::ControlModifier) r |= MK_CONTROL;
   return r;
 }
-
-void SetAsync(int vk, bool down) {
-  uint8_t& k = In().async[vk & 0xff];
-  k = down ? uint8_t(k | 0x80) : uint8_t(k & 0x7f);
-}
-
-}  // namespace
 
 HWND CaptureWindow() { return Find(In().capture) ? In().capture : nullptr; }
 

@@ -126,6 +126,8 @@ void ForgetWindowPaint(HWND h);
 // and of frameless pop-up windows; the window system frames the others.
 inline bool OwnFrame(const Window* w) { return w->parent || (w->style & WS_POPUP); }
 POINT ClientOriginOnScreen(Window* w);
+// The MK_* bits of held mouse buttons and shift keys.
+WPARAM ButtonBits(Qt::MouseButtons b, Qt::KeyboardModifiers m);
 void ApplyGeometry(Window* w);
 void RecalcClient(Window* w);
 

@@ -62,18 +62,6 @@ bool Holds(QWidget* w) {
   return false;
 }
 
-WPARAM ButtonBits(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
-  WPARAM r = 0;
-  if (b & Qt::LeftButton) r |= MK_LBUTTON;
-  if (b & Qt::RightButton) r |= MK_RBUTTON;
-  if (b & Qt::MiddleButton) r |= MK_MBUTTON;
-  if (b & Qt::XButton1) r |= MK_XBUTTON1;
-  if (b & Qt::XButton2) r |= MK_XBUTTON2;
-  if (m & Qt::ShiftModifier) r |= MK_SHIFT;
-  if (m & Qt::ControlModifier) r |= MK_CONTROL;
-  return r;
-}
-
 UINT ButtonMessage(QEvent::Type t, Qt::MouseButton b) {
   UINT base = WM_LBUTTONDOWN;
   if (b == Qt::RightButton) base = WM_RBUTTONDOWN;
@@ -115,7 +103,7 @@ bool Describe(QWidget* w, QEvent* e, ZafEventStruct& z) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
       auto* me = static_cast<QMouseEvent*>(e);
-      WPARAM bits = ButtonBits(me->buttons(), me->modifiers());
+      WPARAM bits = detail::ButtonBits(me->buttons(), me->modifiers());
       UINT msg = e->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(e->type(), me->button());
       if (msg >= WM_XBUTTONDOWN && msg <= WM_XBUTTONDBLCLK)
         bits |= static_cast<WPARAM>(me->button() == Qt::XButton2 ? 2 : 1) << 16;
@@ -132,7 +120,7 @@ bool Describe(QWidget* w, QEvent* e, ZafEventStruct& z) {
       auto* we = static_cast<QWheelEvent*>(e);
       bool horizontal = we->angleDelta().y() == 0 && we->angleDelta().x() != 0;
       int delta = horizontal ? we->angleDelta().x() : we->angleDelta().y();
-      WPARAM bits = ButtonBits(we->buttons(), we->modifiers());
+      WPARAM bits = detail::ButtonBits(we->buttons(), we->modifiers());
       QPoint g = we->globalPosition().toPoint();
       z.position = local(we->position());
       z.osEvent.message = horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL;
