@@ -16,6 +16,18 @@ namespace {
 
 constexpr size_t kMaxMetafile = size_t(256) << 20;
 
+// The eight one-byte fields of a font record, the same in both layouts.
+void FontBytesRead(Cursor& c, LOGFONTA& lf) {
+  lf.lfItalic = BYTE(c.U8());
+  lf.lfUnderline = BYTE(c.U8());
+  lf.lfStrikeOut = BYTE(c.U8());
+  lf.lfCharSet = BYTE(c.U8());
+  lf.lfOutPrecision = BYTE(c.U8());
+  lf.lfClipPrecision = BYTE(c.U8());
+  lf.lfQuality = BYTE(c.U8());
+  lf.lfPitchAndFamily = BYTE(c.U8());
+}
+
 MetafileObj* FindMf(const void* h, DWORD type) {
   Object* o = Find(h);
   return (o && o->type == type && !o->deleted) ? static_cast<MetafileObj*>(o) : nullptr;
@@ -301,14 +313,7 @@ struct WmfPlayer {
         lf.lfEscapement = c.I16();
         lf.lfOrientation = c.I16();
         lf.lfWeight = c.I16();
-        lf.lfItalic = BYTE(c.U8());
-        lf.lfUnderline = BYTE(c.U8());
-        lf.lfStrikeOut = BYTE(c.U8());
-        lf.lfCharSet = BYTE(c.U8());
-        lf.lfOutPrecision = BYTE(c.U8());
-        lf.lfClipPrecision = BYTE(c.U8());
-        lf.lfQuality = BYTE(c.U8());
-        lf.lfPitchAndFamily = BYTE(c.U8());
+        FontBytesRead(c, lf);
         if (!c.Ok()) break;
         const size_t n = std::min<size_t>(c.Left(), 31);
         std::memcpy(lf.lfFaceName, c.Here(), n);
@@ -628,14 +633,7 @@ struct EmfPlayer {
         lf.lfEscapement = c.I32();
         lf.lfOrientation = c.I32();
         lf.lfWeight = c.I32();
-        lf.lfItalic = BYTE(c.U8());
-        lf.lfUnderline = BYTE(c.U8());
-        lf.lfStrikeOut = BYTE(c.U8());
-        lf.lfCharSet = BYTE(c.U8());
-        lf.lfOutPrecision = BYTE(c.U8());
-        lf.lfClipPrecision = BYTE(c.U8());
-        lf.lfQuality = BYTE(c.U8());
-        lf.lfPitchAndFamily = BYTE(c.U8());
+        FontBytesRead(c, lf);
         std::u16string face;
         for (int i = 0; i < 32 && c.Left() >= 2; ++i) {
           char16_t ch = char16_t(c.U16());
