@@ -343,7 +343,10 @@ bool ZafObjectPersistence::ReadObjectRecord(ZafWindowObject& object, const ZafSt
       ++count;
       pos = end;
     }
-    if (!ok || count != 4 || v[2] < 0 || v[3] < 0) {
+    // Bounded so that edges and unit conversions stay far from overflow.
+    constexpr int kLimit = 1000000;
+    for (int i = 0; ok && i < 4; ++i) ok = v[i] >= (i < 2 ? -kLimit : 0) && v[i] <= kLimit;
+    if (!ok || count != 4) {
       Fail(node, "\"region\" is not \"left top width height\": \"" + text + "\"");
       return false;
     }

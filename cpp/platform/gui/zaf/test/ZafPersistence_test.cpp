@@ -193,6 +193,7 @@ TEST_F(ZafPersistenceTest, AWindowThatCannotBeReadHasStatus16) {
 <object class="ZafWindowObject" name="NOT_A_WINDOW"/>
 <object class="ZafWindow" name="CONSTRAINT_IN_WINDOW"><object class="ZafWindowObject" stringID="X"/><object class="ZafAttachment" object="X" edge="left"/></object>
 <object class="ZafWindow" name="NO_CLASS"><object stringID="A"/></object>
+<object class="ZafWindow" name="HUGE_REGION" region="2147483647 0 2147483647 1"/>
 </directory></znc>)";
   ZafStorage s;
   ASSERT_TRUE(s.OpenText(bad)) << s.Error();
@@ -207,6 +208,7 @@ TEST_F(ZafPersistenceTest, AWindowThatCannotBeReadHasStatus16) {
       {"NOT_A_WINDOW", "is not a window (line 11)"},
       {"CONSTRAINT_IN_WINDOW", "cannot stand in a window (line 12)"},
       {"NO_CLASS", "an object without a class (line 13)"},
+      {"HUGE_REGION", "\"left top width height\": \"2147483647 0 2147483647 1\" (line 14)"},
       {"MISSING", "no window \"MISSING\""},
   };
   for (const Case& c : cases) {
