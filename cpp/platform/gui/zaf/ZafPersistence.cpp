@@ -19,6 +19,16 @@ bool ParseInt(const char* text, int& value) {
   return true;
 }
 
+// A unit by name; an absent name leaves `type` as it is.
+bool CoordParse(const char* coord, ZafCoordinateType& type) {
+  if (!coord) return true;
+  if (std::strcmp(coord, "cell") == 0) type = ZAF_CELL;
+  else if (std::strcmp(coord, "minicell") == 0) type = ZAF_MINICELL;
+  else if (std::strcmp(coord, "pixel") == 0) type = ZAF_PIXEL;
+  else return false;
+  return true;
+}
+
 // The children of a window: every <object> but the geometry managers, then
 // the geometry managers, whose constraints name the other children.
 bool ReadChildren(ZafObjectPersistence& p, const ZafStorageNode& node, ZafWindow& window) {
@@ -31,13 +41,22 @@ bool ReadChildren(ZafObjectPersistence& p, const ZafStorageNode& node, ZafWindow
       const char* cls = child.Attribute("class");
       bool manager = cls && std::strcmp(cls, ZafGeometryManager::className) == 0;
       if (manager != (pass == 1)) continue;
+      ZafCoordinateType unit = ZAF_CELL;
+      if (manager && !CoordParse(child.Attribute("coord"), unit)) {
+        p.Fail(child, "\"coord\" is not cell, minicell or pixel");
+        return false;
+      }
       std::unique_ptr<ZafElement> element(p.ReadObject(child, &window));
       if (!element) return false;
       if (!element->bIsOfClassId(ZafClassId::WindowObject)) {
         p.Fail(child, std::string("a ") + element->pcClassName() + " cannot stand in a window");
         return false;
       }
-      window.Add(static_cast<ZafWindowObject*>(element.release()));
+      auto* object = static_cast<ZafWindowObject*>(element.release());
+      window.Add(object);
+      // A geometry manager takes its window's unit when added; a unit of
+      // its own in the file wins.
+      if (manager && child.Attribute("coord")) object->RegionTypeSet(unit);
     }
   return true;
 }
@@ -46,9 +65,11 @@ ZafElement* WindowRead(ZafObjectPersistence& p, const ZafStorageNode& node, ZafW
   auto window = std::make_unique<ZafWindow>();
   if (!parent)
     if (const char* name = node.Attribute("name")) window->SetStringID(name);
-  if (!ReadChildren(p, node, *window)) return nullptr;
-  // The record last: the window's text goes to its title once it has one.
-  if (!p.ReadObjectRecord(*window, node)) return nullptr;
+  // The record first: children and the geometry manager go into a window
+  // of the right unit. The text once more after the children, so that it
+  // reaches the title.
+  if (!p.ReadObjectRecord(*window, node) || !ReadChildren(p, node, *window)) return nullptr;
+  if (const char* text = node.Attribute("text")) window->SetText(text);
   bool modal = false, temporary = false, toolWindow = false;
   if (!p.BoolAttribute(node, "modal", modal) || !p.BoolAttribute(node, "temporary", temporary) ||
       !p.BoolAttribute(node, "toolWindow", toolWindow))
@@ -319,14 +340,9 @@ bool ZafObjectPersistence::ReadObjectRecord(ZafWindowObject& object, const ZafSt
   object.SetNumberID(static_cast<ZafNumberID>(number));
 
   ZafCoordinateType type = ZAF_CELL;
-  if (const char* coord = node.Attribute("coord")) {
-    if (std::strcmp(coord, "cell") == 0) type = ZAF_CELL;
-    else if (std::strcmp(coord, "minicell") == 0) type = ZAF_MINICELL;
-    else if (std::strcmp(coord, "pixel") == 0) type = ZAF_PIXEL;
-    else {
-      Fail(node, "\"coord\" is not cell, minicell or pixel: \"" + std::string(coord) + "\"");
-      return false;
-    }
+  if (!CoordParse(node.Attribute("coord"), type)) {
+    Fail(node, "\"coord\" is not cell, minicell or pixel: \"" + std::string(node.Attribute("coord")) + "\"");
+    return false;
   }
   if (const char* region = node.Attribute("region")) {
     int v[4] = {0, 0, 0, 0};

@@ -12,6 +12,7 @@
 #include "platform/gui/zaf/ZafPersistence.h"
 #include "platform/gui/zaf/ZafStorage.h"
 #include "platform/gui/zaf/ZafSupport.h"
+#include "platform/gui/zaf/ZafWindowManager.h"
 #include "platform/gui/zaf/test/ZafTestSupport.h"
 
 namespace {
@@ -129,6 +130,49 @@ TEST_F(ZafPersistenceTest, ReadsAWindowByNameWithItsObjects) {
   EXPECT_EQ(half->Numerator(), 50);
   EXPECT_EQ(half->Denominator(), 100);
   EXPECT_TRUE(half->Stretch());
+}
+
+// A window read from a file opens like one built in code: shown by the
+// window manager, its children get native windows and its constraints lay
+// them out.
+TEST_F(ZafPersistenceTest, AReadWindowOpensAndLaysOut) {
+  ZafStorage s;
+  ASSERT_TRUE(s.OpenText(R"(<znc><directory name="ZafWindow">
+    <object class="ZafWindow" name="DLG" coord="pixel" region="100 100 400 300">
+      <object class="ZafWindowObject" stringID="LIST" coord="pixel" region="10 10 100 50"/>
+      <object class="ZafWindowObject" stringID="OK" coord="pixel" region="0 0 80 24"/>
+      <object class="ZafWindowObject" stringID="NAME" coord="pixel" region="10 0 50 10"/>
+      <object class="ZafGeometryManager" coord="pixel">
+        <object class="ZafAttachment" object="LIST" edge="right" offset="10" stretch="1"/>
+        <object class="ZafAttachment" object="LIST" edge="bottom" offset="40" stretch="1"/>
+        <object class="ZafAttachment" object="OK" edge="top" to="LIST" opposite="1" offset="8"/>
+        <object class="ZafAttachment" object="OK" edge="right" to="parent" offset="10"/>
+        <object class="ZafRelativeConstraint" object="NAME" edge="right" numerator="75" stretch="1"/>
+      </object>
+    </object></directory></znc>)")) << s.Error();
+  ZafWindowManager windows{nullptr, manager.get()};
+  ZafWindowManager::SetCurrent(&windows);
+  ZafWindow* w = persistence.ReadWindow(s, "DLG");
+  ASSERT_FALSE(persistence.Failed()) << persistence.Error();
+  windows.Add(w);
+  ASSERT_NE(w->WindowHandleGet(), nullptr);
+  EXPECT_EQ(w->ClientRegion(), ZafRegion(0, 0, 399, 299));
+  struct Case {
+    const char* id;
+    ZafRegionStruct region;
+  };
+  const Case cases[] = {{"LIST", ZafRegion(10, 10, 389, 259)},
+                        {"OK", ZafRegion(310, 267, 389, 290)},
+                        {"NAME", ZafRegion(10, 0, 99, 9)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ZafWindowObject* o = w->GetObject(c.id);
+    ASSERT_NE(o, nullptr);
+    EXPECT_NE(o->WindowHandleGet(), nullptr);
+    EXPECT_EQ(o->Region(), c.region);
+  }
+  delete windows.Subtract(w);
+  ZafWindowManager::SetCurrent(nullptr);
 }
 
 TEST_F(ZafPersistenceTest, EnumeratesDirectoriesInFileOrder) {
