@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <unordered_set>
 
 const char* ZafStorageNode::Attribute(const char* name) const {
   if (!name) return nullptr;
@@ -109,12 +110,12 @@ bool ZafStorage::Build(ZafStorageNode&& root) {
     if (!dirName || !*dirName) return Fail("a directory without a name", dir.line, 1);
     for (const auto& [name, entries] : directories_)
       if (name == dirName) return Fail("directory \"" + name + "\" given twice", dir.line, 1);
-    for (size_t i = 0; i < dir.children.size(); ++i) {
-      const char* entry = dir.children[i].Attribute("name");
-      if (!entry || !*entry) return Fail("an entry without a name", dir.children[i].line, 1);
-      for (size_t j = 0; j < i; ++j)
-        if (std::strcmp(dir.children[j].Attribute("name"), entry) == 0)
-          return Fail("entry \"" + std::string(entry) + "\" given twice", dir.children[i].line, 1);
+    std::unordered_set<std::string> seen;
+    for (const ZafStorageNode& child : dir.children) {
+      const char* entry = child.Attribute("name");
+      if (!entry || !*entry) return Fail("an entry without a name", child.line, 1);
+      if (!seen.insert(entry).second)
+        return Fail("entry \"" + std::string(entry) + "\" given twice", child.line, 1);
     }
     directories_.emplace_back(dirName, std::move(dir.children));
   }
