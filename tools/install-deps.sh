@@ -16,7 +16,7 @@ packages=(
   libsisl-dev
   libbenchmark-dev libgeos-dev
   clang-14 libclang-rt-14-dev
-  qt6-base-dev qt6-qpa-plugins xvfb xauth
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins xvfb xauth
   libcups2-dev
 )
 
