@@ -314,14 +314,45 @@ BOOL RestoreDC(HDC hdc, int nSavedDC) {
   return 1;
 }
 
+namespace detail {
+
+int CommonDeviceCaps(int index) {
+  switch (index) {
+    case DRIVERVERSION:
+      return 0x4000;
+    case BITSPIXEL:
+      return 32;
+    case PLANES:
+      return 1;
+    case NUMBRUSHES:
+    case NUMPENS:
+    case NUMCOLORS:
+      return -1;
+    case CURVECAPS:
+    case LINECAPS:
+    case POLYGONALCAPS:
+      return 0xFF;
+    case CLIPCAPS:
+      return 1;
+    case RASTERCAPS:
+      return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+    case COLORRES:
+      return 24;
+    case SHADEBLENDCAPS:
+      return SB_CONST_ALPHA | SB_PIXEL_ALPHA;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace detail
+
 int GetDeviceCaps(HDC hdc, int index) {
   DcObj* dc = FindDc(hdc);
   if (!dc) return 0;
   if (dc->printer) return PrinterCaps(dc, index);
   const SIZE scr = ScreenSize();
   switch (index) {
-    case DRIVERVERSION:
-      return 0x4000;
     case TECHNOLOGY:
       return DT_RASDISPLAY;
     case HORZSIZE:
@@ -334,26 +365,10 @@ int GetDeviceCaps(HDC hdc, int index) {
     case VERTRES:
     case DESKTOPVERTRES:
       return scr.cy;
-    case BITSPIXEL:
-      return 32;
-    case PLANES:
-      return 1;
-    case NUMBRUSHES:
-    case NUMPENS:
-    case NUMCOLORS:
-      return -1;
     case NUMFONTS:
       return 0;
-    case CURVECAPS:
-    case LINECAPS:
-    case POLYGONALCAPS:
-      return 0xFF;
     case TEXTCAPS:
       return 0;
-    case CLIPCAPS:
-      return 1;
-    case RASTERCAPS:
-      return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
     case ASPECTX:
     case ASPECTY:
       return 36;
@@ -365,8 +380,6 @@ int GetDeviceCaps(HDC hdc, int index) {
     case SIZEPALETTE:
     case NUMRESERVED:
       return 0;
-    case COLORRES:
-      return 24;
     case PHYSICALWIDTH:
     case PHYSICALHEIGHT:
     case PHYSICALOFFSETX:
@@ -377,10 +390,8 @@ int GetDeviceCaps(HDC hdc, int index) {
       return 0;
     case VREFRESH:
       return 60;
-    case SHADEBLENDCAPS:
-      return SB_CONST_ALPHA | SB_PIXEL_ALPHA;
     default:
-      return 0;
+      return CommonDeviceCaps(index);
   }
 }
 

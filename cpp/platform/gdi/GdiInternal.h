@@ -242,6 +242,10 @@ struct DcState {
 enum class DcKind { Memory, Surface, Info, Printer, Metafile };
 
 struct PrinterDc;  // GdiPrintInternal.h
+
+// The device capabilities every raster device of the layer answers alike
+// (0 for those it does not know).
+int CommonDeviceCaps(int index);
 struct MetaRec;    // GdiMetafileRec.h
 
 struct DcObj : Object {

@@ -229,8 +229,6 @@ int PrinterCaps(const DcObj* dc, int index) {
   const PrinterDc& p = *dc->printer;
   auto mm = [&](int px) { return std::max(1, int(std::lround(px * 25.4 / p.dpi))); };
   switch (index) {
-    case DRIVERVERSION:
-      return 0x4000;
     case TECHNOLOGY:
       return DT_RASPRINTER;
     case HORZSIZE:
@@ -258,28 +256,8 @@ int PrinterCaps(const DcObj* dc, int index) {
       return p.offX;
     case PHYSICALOFFSETY:
       return p.offY;
-    case BITSPIXEL:
-      return 32;
-    case PLANES:
-      return 1;
-    case NUMBRUSHES:
-    case NUMPENS:
-    case NUMCOLORS:
-      return -1;
-    case CURVECAPS:
-    case LINECAPS:
-    case POLYGONALCAPS:
-      return 0xFF;
-    case CLIPCAPS:
-      return 1;
-    case RASTERCAPS:
-      return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
-    case COLORRES:
-      return 24;
-    case SHADEBLENDCAPS:
-      return SB_CONST_ALPHA | SB_PIXEL_ALPHA;
     default:
-      return 0;
+      return CommonDeviceCaps(index);
   }
 }
 
